@@ -1,0 +1,110 @@
+// The concrete syntax tree: value-semantic nodes that keep every token.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "token.hpp"
+
+namespace syntax {
+
+enum class NodeKind : uint16_t {
+#define CORVANE_NODE(kind, category) kind,
+#include "nodes.def"
+#undef CORVANE_NODE
+};
+
+enum class Category : uint8_t { Item, Expr, Type, Pat, Stmt, Other };
+
+std::string_view kind_name(NodeKind kind);
+Category category(NodeKind kind);
+
+struct Node;
+
+// A child of a node: a token, or a node of its own.
+struct Element {
+  Token token;                  // meaningful when node is null
+  std::unique_ptr<Node> node;   // owned; copied deeply
+
+  Element() = default;
+  explicit Element(Token t) : token(std::move(t)) {}
+  explicit Element(Node n);
+  Element(const Element& other);
+  Element& operator=(const Element& other);
+  Element(Element&&) noexcept = default;
+  Element& operator=(Element&&) noexcept = default;
+  ~Element();
+
+  bool is_node() const { return node != nullptr; }
+  bool is_token() const { return node == nullptr; }
+};
+
+struct Node {
+  NodeKind kind = NodeKind::TokenTree;
+  std::vector<Element> children;
+
+  Node() = default;
+  explicit Node(NodeKind k) : kind(k) {}
+
+  void push(Token t) { children.emplace_back(std::move(t)); }
+  void push(Node n) { children.emplace_back(std::move(n)); }
+
+  bool is(NodeKind k) const { return kind == k; }
+  bool is(Category c) const { return category(kind) == c; }
+
+  // The first child node of that kind or category, or null.
+  Node* find(NodeKind k);
+  const Node* find(NodeKind k) const;
+  Node* find(Category c);
+  const Node* find(Category c) const;
+  // The first direct child token that is the identifier `text` (a keyword), or null.
+  Token* find_keyword(std::string_view text);
+  const Token* find_keyword(std::string_view text) const;
+  // Index of the first child satisfying the test, or children.size().
+  size_t index_of(NodeKind k) const;
+
+  // The first and last token anywhere below this node; null for an empty node.
+  const Token* first_token() const;
+  const Token* last_token() const;
+  // From the first token's span to the last's; the call site for an empty node.
+  Span span() const;
+};
+
+inline Element::Element(Node n) : node(std::make_unique<Node>(std::move(n))) {}
+
+// Appends every token of the node, in order, to `out`.
+void print(const Node& node, TokenStream& out);
+TokenStream print(const Node& node);
+
+// Mutable walker. visit() dispatches on the node's kind to visit_<Kind>, whose
+// default is descend(): every child in order, nodes through visit() and tokens
+// through visit_token(). A walker overrides only the kinds it cares about and
+// calls descend() itself where it wants to go on below them.
+class Walker {
+ public:
+  virtual ~Walker() = default;
+  void visit(Node& node);
+  void descend(Node& node);
+  virtual void visit_token(Token&) {}
+#define CORVANE_NODE(kind, category) \
+  virtual void visit_##kind(Node& node) { descend(node); }
+#include "nodes.def"
+#undef CORVANE_NODE
+};
+
+// Read-only walker, same shape.
+class ConstWalker {
+ public:
+  virtual ~ConstWalker() = default;
+  void visit(const Node& node);
+  void descend(const Node& node);
+  virtual void visit_token(const Token&) {}
+#define CORVANE_NODE(kind, category) \
+  virtual void visit_##kind(const Node& node) { descend(node); }
+#include "nodes.def"
+#undef CORVANE_NODE
+};
+
+}  // namespace syntax

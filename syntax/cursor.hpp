@@ -1,0 +1,134 @@
+// Parse cursors over a token buffer, the expectation list, and the
+// complete-parse rule (leftover tokens become errors).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.hpp"
+#include "token.hpp"
+
+namespace syntax {
+
+// A balanced token stream with each delimiter's partner precomputed.
+class TokenBuffer {
+ public:
+  explicit TokenBuffer(TokenStream tokens);
+  const TokenStream& tokens() const { return tokens_; }
+  const Token& at(uint32_t i) const { return tokens_[i]; }
+  uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
+  // For an Open token the index of its Close, and the reverse.
+  uint32_t partner(uint32_t i) const { return partner_[i]; }
+
+ private:
+  TokenStream tokens_;
+  std::vector<uint32_t> partner_;
+};
+
+// A position inside one level of a buffer: [pos, end) never crosses the
+// level's closing delimiter. `scope` is the span end-of-input errors carry:
+// the call site at top level, the closing delimiter inside a group. Copying a
+// cursor is the cheap way to look ahead.
+struct Cursor {
+  const TokenBuffer* buffer = nullptr;
+  uint32_t pos = 0;
+  uint32_t end = 0;
+  Span scope = call_site();
+
+  static Cursor top(const TokenBuffer& b) { return Cursor{&b, 0, b.size(), call_site()}; }
+
+  bool at_end() const { return pos >= end; }
+  // The token at this position, which must exist.
+  const Token& token() const { return buffer->at(pos); }
+  // The token `n` trees ahead at this level, or null past the end.
+  const Token* peek(unsigned n = 0) const;
+  // The position after the tree at this position (a group counts as one tree).
+  Cursor next() const;
+  // Inside the group at this position (which must be an Open token).
+  Cursor inside() const;
+  // The span errors at this position carry: the token's span (an opening
+  // delimiter's own span for a group), or `scope` at the end.
+  Span span() const;
+
+  // Token tests; invisible groups are looked through (their first token counts).
+  bool peek_ident(unsigned n = 0) const;
+  bool peek_keyword(std::string_view word, unsigned n = 0) const;
+  bool peek_lifetime() const;
+  // `op` of one to three punct characters, joint to each other.
+  bool peek_punct(std::string_view op) const;
+  bool peek_group(Delimiter d) const;
+  bool peek_literal() const;
+};
+
+struct Leftover {
+  Span span;
+  Delimiter delimiter;
+};
+
+// "unexpected end of input, " + text at the scope span when the cursor is at
+// its end, else `text` at the cursor's token.
+Error error_at(const Cursor& at, std::string_view text);
+
+// Collects display texts of what could have come at one position, and turns
+// them into one error: "expected A", "expected A or B", "expected one of: A, B, C".
+class Lookahead {
+ public:
+  explicit Lookahead(const Cursor& at) : at_(at) {}
+  bool peek_keyword(std::string_view word);
+  bool peek_punct(std::string_view op);
+  // A test the caller made itself; `display` is recorded when it failed.
+  bool check(bool matched, std::string_view display);
+  Error error() const;
+
+ private:
+  Cursor at_;
+  std::vector<std::string> expected_;
+};
+
+// Parser state shared by all grammar rules: the cursor, the first error (later
+// failures never replace it), the first leftover record of a group, and the
+// nesting depth. A speculative look-ahead is a copy of the whole state; a
+// copy's leftover record is its own and never counts for the original.
+class ParseState {
+ public:
+  explicit ParseState(Cursor c) : cursor(c) {}
+
+  Cursor cursor;
+
+  bool failed() const { return error_.has_value(); }
+  const Error& error() const { return *error_; }
+  Error take_error() { return std::move(*error_); }
+  void fail(Error e) {
+    if (!error_) error_ = std::move(e);
+  }
+  // "expected …" at the cursor, with the end-of-input rule.
+  void fail_expected(std::string_view text) { fail(error_at(cursor, "expected " + std::string(text))); }
+
+  // Enters the group at the cursor (which must be an Open of `d`) and returns
+  // the outer cursor to restore afterwards; the cursor then walks the inside.
+  Cursor enter_group();
+  // Leaves a group entered with enter_group: tokens still unread inside are
+  // recorded (only the first record counts) and the cursor goes back outside.
+  void leave_group(Cursor outer);
+
+  const std::optional<Leftover>& leftover() const { return leftover_; }
+  // A copy for look-ahead: same cursor and depth, no error, no leftover record.
+  ParseState fork() const;
+
+  int depth = 0;
+
+ private:
+  std::optional<Error> error_;
+  std::optional<Leftover> leftover_;
+};
+
+// After a value was parsed from the top level of a stream: applies the
+// leftover record ("unexpected token, expected `)`" and its brace, bracket and
+// invisible-group forms) and then the top-level rule ("unexpected token" at
+// the first remaining token, looking into invisible groups). Returns false
+// with the error recorded in `state` when either applies or parsing failed.
+bool finish_complete_parse(ParseState& state);
+
+}  // namespace syntax

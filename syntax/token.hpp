@@ -1,0 +1,87 @@
+// Token model shared by the whole core: spans, tokens and flat token streams.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace syntax {
+
+// A span is a value: the host's handle of the first token it covers, the handle
+// of the last one (equal for a single token), and whether names carrying it
+// resolve with the macro's own (mixed-site) hygiene. Handles index the host's
+// span table; handle 0 is always the call site. Joining and re-resolving make
+// new values without asking the host, so the core needs no span arena and stays
+// reentrant; the host resolves each span once when it rebuilds the output.
+struct Span {
+  uint32_t lo = 0;
+  uint32_t hi = 0;
+  bool mixed_site = false;
+
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+inline constexpr uint32_t kCallSiteHandle = 0;
+inline constexpr Span call_site() { return Span{kCallSiteHandle, kCallSiteHandle, false}; }
+inline constexpr Span join(Span first, Span last) { return Span{first.lo, last.hi, first.mixed_site}; }
+inline constexpr Span resolved_at_mixed_site(Span s) {
+  s.mixed_site = true;
+  return s;
+}
+
+enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close };
+enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
+enum class Spacing : uint8_t { Alone, Joint };
+
+// One token of a flat stream. A delimited group is an Open token, the group's
+// tokens, and the matching Close token.
+//   Ident:   text is the identifier, keywords included; a raw identifier keeps "r#".
+//   Punct:   text is one character; spacing says whether the next punct is joined.
+//   Literal: text is the literal's source text ("a\n", 1u8, b'x', r#"…"#, 1.5e3).
+//   Open/Close: delimiter set; span is the opening (or closing) delimiter's own
+//            span and group_span the span of the whole group (what the host
+//            sets when it rebuilds the group).
+// A lifetime is a joint Punct '\'' followed by an Ident.
+struct Token {
+  TokenKind kind = TokenKind::Punct;
+  Delimiter delimiter = Delimiter::None;
+  Spacing spacing = Spacing::Alone;
+  Span span;
+  Span group_span;
+  std::string text;
+
+  bool is_ident() const { return kind == TokenKind::Ident; }
+  bool is_ident(std::string_view t) const { return kind == TokenKind::Ident && text == t; }
+  bool is_punct() const { return kind == TokenKind::Punct; }
+  bool is_punct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+  bool is_literal() const { return kind == TokenKind::Literal; }
+  bool is_open() const { return kind == TokenKind::Open; }
+  bool is_open(Delimiter d) const { return kind == TokenKind::Open && delimiter == d; }
+  bool is_close() const { return kind == TokenKind::Close; }
+};
+
+using TokenStream = std::vector<Token>;
+
+Token make_ident(std::string_view text, Span span);
+Token make_punct(char c, Spacing spacing, Span span);
+Token make_literal(std::string_view text, Span span);
+// An Open token whose own span and group span are both `span`.
+Token make_open(Delimiter d, Span span);
+Token make_close(Delimiter d, Span span);
+
+// Appends a lifetime: a joint '\'' and the identifier `name` (without the
+// apostrophe), both carrying `span`.
+void append_lifetime(TokenStream& out, std::string_view name, Span span);
+// Appends `::` as two puncts, the first joint.
+void append_path_sep(TokenStream& out, Span span);
+
+// Index of the Close matching the Open at `open` (the stream must be balanced).
+size_t matching_close(const TokenStream& s, size_t open);
+
+// Rust-like text of a stream, for tests and tools: tokens separated by one
+// space except where a punct is joint to the next or a lifetime's apostrophe
+// meets its name; invisible groups print as their contents.
+std::string to_text(const TokenStream& s);
+
+}  // namespace syntax
