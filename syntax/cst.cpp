@@ -1,0 +1,145 @@
+#include "cst.hpp"
+
+namespace syntax {
+
+namespace {
+
+struct KindInfo {
+  std::string_view name;
+  Category category;
+};
+
+constexpr KindInfo kKinds[] = {
+#define CORVANE_NODE(kind, category) {#kind, Category::category},
+#include "nodes.def"
+#undef CORVANE_NODE
+};
+
+}  // namespace
+
+std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].name; }
+Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
+
+Element::Element(const Element& other)
+    : token(other.token), node(other.node ? std::make_unique<Node>(*other.node) : nullptr) {}
+
+Element& Element::operator=(const Element& other) {
+  if (this != &other) {
+    token = other.token;
+    node = other.node ? std::make_unique<Node>(*other.node) : nullptr;
+  }
+  return *this;
+}
+
+Element::~Element() = default;
+
+Node* Node::find(NodeKind k) {
+  for (auto& e : children)
+    if (e.node && e.node->kind == k) return e.node.get();
+  return nullptr;
+}
+
+const Node* Node::find(NodeKind k) const { return const_cast<Node*>(this)->find(k); }
+
+Node* Node::find(Category c) {
+  for (auto& e : children)
+    if (e.node && category(e.node->kind) == c) return e.node.get();
+  return nullptr;
+}
+
+const Node* Node::find(Category c) const { return const_cast<Node*>(this)->find(c); }
+
+Token* Node::find_keyword(std::string_view text) {
+  for (auto& e : children)
+    if (!e.node && e.token.is_ident(text)) return &e.token;
+  return nullptr;
+}
+
+const Token* Node::find_keyword(std::string_view text) const { return const_cast<Node*>(this)->find_keyword(text); }
+
+size_t Node::index_of(NodeKind k) const {
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i].node && children[i].node->kind == k) return i;
+  return children.size();
+}
+
+const Token* Node::first_token() const {
+  for (const auto& e : children) {
+    if (!e.node) return &e.token;
+    if (const Token* t = e.node->first_token()) return t;
+  }
+  return nullptr;
+}
+
+const Token* Node::last_token() const {
+  for (size_t i = children.size(); i-- > 0;) {
+    const auto& e = children[i];
+    if (!e.node) return &e.token;
+    if (const Token* t = e.node->last_token()) return t;
+  }
+  return nullptr;
+}
+
+Span Node::span() const {
+  const Token* first = first_token();
+  const Token* last = last_token();
+  if (first == nullptr) return call_site();
+  return join(first->span, last->span);
+}
+
+void print(const Node& node, TokenStream& out) {
+  for (const auto& e : node.children) {
+    if (e.node) {
+      print(*e.node, out);
+    } else {
+      out.push_back(e.token);
+    }
+  }
+}
+
+TokenStream print(const Node& node) {
+  TokenStream out;
+  print(node, out);
+  return out;
+}
+
+void Walker::visit(Node& node) {
+  switch (node.kind) {
+#define CORVANE_NODE(kind, category) \
+  case NodeKind::kind: visit_##kind(node); break;
+#include "nodes.def"
+#undef CORVANE_NODE
+  }
+}
+
+void Walker::descend(Node& node) {
+  for (size_t i = 0; i < node.children.size(); ++i) {
+    Element& e = node.children[i];
+    if (e.node) {
+      visit(*e.node);
+    } else {
+      visit_token(e.token);
+    }
+  }
+}
+
+void ConstWalker::visit(const Node& node) {
+  switch (node.kind) {
+#define CORVANE_NODE(kind, category) \
+  case NodeKind::kind: visit_##kind(node); break;
+#include "nodes.def"
+#undef CORVANE_NODE
+  }
+}
+
+void ConstWalker::descend(const Node& node) {
+  for (const auto& e : node.children) {
+    if (e.node) {
+      visit(*e.node);
+    } else {
+      visit_token(e.token);
+    }
+  }
+}
+
+}  // namespace syntax

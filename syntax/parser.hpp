@@ -1,0 +1,123 @@
+// The Rust grammar parser: token cursor -> concrete syntax tree.
+//
+// Every rule appends what it reads to a Node and returns it; on failure it
+// records the first error in `state` and returns early (callers check
+// failed() after every call that can fail). No rule throws.
+#pragma once
+
+#include <string_view>
+
+#include "cst.hpp"
+#include "cursor.hpp"
+
+namespace syntax {
+
+// How deeply groups and recursive constructs may nest before the parse stops
+// with an error. Far above hand-written code, far below what a 2 MiB thread
+// stack holds (measured by a test at the limit).
+inline constexpr int kMaxDepth = 256;
+
+enum class Edition : uint8_t { E2015, E2018, E2021, E2024 };
+
+// Where a path is parsed: expressions need `::<` before generic arguments,
+// types do not, and module paths (visibility, `use`, attributes) have none.
+enum class PathStyle : uint8_t { Expr, Type, Mod };
+
+// Restrictions on expressions: no struct literal (conditions of `if`,
+// `while`, `match`, `for`), and statement position (a block-like expression
+// ends the statement).
+struct ExprRestrictions {
+  bool no_struct = false;
+  bool statement = false;
+};
+
+// The surroundings of an item: what may appear and how a body-less function
+// is kept.
+enum class ItemContext : uint8_t { Module, Block, Trait, Impl, Extern };
+
+class Parser {
+ public:
+  explicit Parser(Cursor c, Edition edition = Edition::E2021) : state(c), edition(edition) {}
+
+  ParseState state;
+  Edition edition;
+
+  bool failed() const { return state.failed(); }
+  Cursor& cursor() { return state.cursor; }
+  const Cursor& cursor() const { return state.cursor; }
+
+  // ---- token helpers (parser_base.cpp) ----
+  // Moves the token at the cursor into `into`; a group moves whole, as raw
+  // tokens (Open … Close).
+  void bump(Node& into);
+  // Moves every tree left at this level into `into` as raw tokens.
+  void bump_rest(Node& into);
+  bool eat_keyword(Node& into, std::string_view word);
+  // `op` of one to three joint punct characters, one token each.
+  bool eat_punct(Node& into, std::string_view op);
+  bool expect_keyword(Node& into, std::string_view word);
+  bool expect_punct(Node& into, std::string_view op);
+  // An identifier that is not a reserved keyword (raw identifiers allowed).
+  bool expect_ident(Node& into);
+  // Pushes the Open token at the cursor (which must be an Open of `d`) and
+  // enters the group; returns the cursor to restore with leave().
+  Cursor enter(Node& into);
+  // Keeps any tokens left inside as a raw TokenTree node (so printing stays
+  // exact) and records them as leftover, then pushes the Close token and
+  // steps out.
+  void leave(Node& into, Cursor outer);
+  bool expect_group(Delimiter d, std::string_view display);
+
+  // ---- attributes, visibility, names (parser_item.cpp) ----
+  void parse_outer_attrs(Node& into);
+  void parse_inner_attrs(Node& into);
+  Node parse_attr();
+  // Always succeeds at a token that cannot start a visibility (returns an
+  // empty Visibility node, which prints nothing).
+  Node parse_visibility();
+  Node parse_lifetime();
+
+  // ---- items (parser_item.cpp) ----
+  Node parse_file();
+  bool at_item_start() const;  // an item starts here (used by statements)
+  Node parse_item(ItemContext context);
+  // The members of a trait, impl or extern block body: Attr(inner)* item*.
+  void parse_members(Node& body_owner, ItemContext context);
+  Node parse_signature();
+
+  // ---- generics (parser_item.cpp or parser_type.cpp) ----
+  Node parse_generic_params();
+  Node parse_where_clause();
+  // `bound (+ bound)*` appended to `into`; stops before what cannot be a bound.
+  void parse_bounds(Node& into, bool allow_plus = true);
+
+  // ---- paths and types (parser_type.cpp) ----
+  Node parse_path(PathStyle style);
+  Node parse_generic_args();
+  Node parse_type();
+  // A type that may not be followed by `+ Bound` (after `&`, `*const`, `as`, …).
+  Node parse_type_no_bounds();
+  Node parse_ret_type();  // `-> Type`
+
+  // ---- patterns (parser_pat.cpp) ----
+  // A pattern with alternatives (`a | b`), as after `let`, in match arms.
+  Node parse_pat();
+  // A pattern without top-level alternatives, as in parameters.
+  Node parse_pat_no_alt();
+
+  // ---- expressions and statements (parser_expr.cpp, parser_stmt.cpp) ----
+  Node parse_expr(ExprRestrictions r = {});
+  Node parse_block();
+  // One statement of a block; the caller has checked the block is not over.
+  Node parse_stmt();
+  // A literal, possibly negated (`-1`), as in patterns and const arguments.
+  Node parse_literal_expr();
+  // The macro invocation after its path: `! (Name)? group` — the group kept raw.
+  Node parse_macro_call(Node path);
+};
+
+// Parses the whole stream as a file: items and inner attributes. The
+// complete-parse rule applies.
+bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition = Edition::E2021);
+
+}  // namespace syntax

@@ -1,0 +1,109 @@
+#include "parser.hpp"
+
+namespace syntax {
+
+void Parser::bump(Node& into) {
+  Cursor& c = cursor();
+  if (c.at_end()) return;
+  if (c.token().kind == TokenKind::Open) {
+    uint32_t close = c.buffer->partner(c.pos);
+    for (uint32_t i = c.pos; i <= close; ++i) into.push(c.buffer->at(i));
+    c.pos = close + 1;
+  } else {
+    into.push(c.token());
+    ++c.pos;
+  }
+}
+
+void Parser::bump_rest(Node& into) {
+  while (!cursor().at_end()) bump(into);
+}
+
+bool Parser::eat_keyword(Node& into, std::string_view word) {
+  const Cursor& c = cursor();
+  if (c.at_end() || !c.token().is_ident(word)) return false;
+  bump(into);
+  return true;
+}
+
+bool Parser::eat_punct(Node& into, std::string_view op) {
+  if (!cursor().peek_punct(op)) return false;
+  for (size_t i = 0; i < op.size(); ++i) bump(into);
+  return true;
+}
+
+bool Parser::expect_keyword(Node& into, std::string_view word) {
+  if (eat_keyword(into, word)) return true;
+  state.fail_expected("`" + std::string(word) + "`");
+  return false;
+}
+
+bool Parser::expect_punct(Node& into, std::string_view op) {
+  if (eat_punct(into, op)) return true;
+  state.fail_expected("`" + std::string(op) + "`");
+  return false;
+}
+
+namespace {
+
+bool is_reserved(std::string_view w) {
+  static constexpr std::string_view kReserved[] = {
+      "as",    "break", "const", "continue", "crate",  "else",   "enum",  "extern", "false", "fn",
+      "for",   "if",    "impl",  "in",       "let",    "loop",   "match", "mod",    "move",  "mut",
+      "pub",   "ref",   "return", "self",    "Self",   "static", "struct", "super", "trait", "true",
+      "type",  "unsafe", "use",  "where",    "while",  "async",  "await", "dyn",    "abstract",
+      "become", "box",  "do",    "final",    "macro",  "override", "priv", "typeof", "unsized",
+      "virtual", "yield", "try", "gen", "_"};
+  for (std::string_view r : kReserved)
+    if (r == w) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Parser::expect_ident(Node& into) {
+  const Cursor& c = cursor();
+  if (!c.at_end() && c.token().kind == TokenKind::Ident && !is_reserved(c.token().text)) {
+    bump(into);
+    return true;
+  }
+  state.fail_expected("identifier");
+  return false;
+}
+
+Cursor Parser::enter(Node& into) {
+  into.push(cursor().token());
+  return state.enter_group();
+}
+
+void Parser::leave(Node& into, Cursor outer) {
+  Cursor& c = cursor();
+  if (!c.at_end()) {
+    Node rest(NodeKind::TokenTree);
+    Cursor left = c;
+    bump_rest(rest);
+    c = left;  // leave_group must see the unread tokens to record them
+    into.push(std::move(rest));
+  }
+  uint32_t close = c.end;
+  state.leave_group(outer);
+  into.push(c.buffer->at(close));
+}
+
+bool Parser::expect_group(Delimiter d, std::string_view display) {
+  if (cursor().peek_group(d)) return true;
+  state.fail_expected(display);
+  return false;
+}
+
+bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition) {
+  Parser p(Cursor::top(tokens), edition);
+  out = p.parse_file();
+  if (!finish_complete_parse(p.state)) {
+    error = p.state.take_error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace syntax
