@@ -2,7 +2,7 @@
 
 #include "parse_fixture.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 namespace {
 
 using syntax::Edition;
@@ -79,7 +79,7 @@ TEST(ParsePat, LiteralsAndRanges) {
       {"x..=y", "(PatRange (ExprVerbatim) . . = (ExprVerbatim))"},
       {"[1.., ..=9]", "(PatSlice [ (PatRange (ExprVerbatim) . .) , (PatRange . . = (ExprVerbatim)) ])"},
       {"x @ 1..=5", "(PatIdent x @ (PatRange (ExprVerbatim) . . = (ExprVerbatim)))"},
-      {"const { 1 }", "(PatConst const (Block { (TokenTree 1) }))"},
+      {"const { 1 }", "(PatConst const (Block { (ExprStmt (ExprVerbatim)) }))"},
   };
   for (const Case& c : cases) {
     Parsed p = parse_as(c.source, pat_rule);
@@ -141,4 +141,4 @@ TEST(ParsePat, NestingLimitOnASmallStack) {
 }
 
 }  // namespace
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar

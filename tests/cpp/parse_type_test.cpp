@@ -2,7 +2,7 @@
 
 #include "parse_fixture.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 namespace {
 
 using syntax::NodeKind;
@@ -173,4 +173,4 @@ TEST(ParseType, HundredThousandParenthesesFailFast) {
 }
 
 }  // namespace
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar
