@@ -54,10 +54,12 @@ bool peek_kw(const Cursor& c, unsigned n, std::string_view word) {
   return t != nullptr && t->is_ident(word);
 }
 
-bool peek_name(const Parser& p, unsigned n) {
-  const Token* t = p.cursor().peek(n);
-  return t != nullptr && t->is_ident() && !is_strict_keyword(t->text, p.edition) && !is_path_keyword(t->text);
+bool peek_name_at(const Cursor& c, unsigned n, Edition edition) {
+  const Token* t = c.peek(n);
+  return t != nullptr && t->is_ident() && !is_strict_keyword(t->text, edition) && !is_path_keyword(t->text);
 }
+
+bool peek_name(const Parser& p, unsigned n) { return peek_name_at(p.cursor(), n, p.edition); }
 
 bool peek_path_ident(const Parser& p, unsigned n) {
   const Token* t = p.cursor().peek(n);

@@ -240,7 +240,7 @@ ItemStart classify(const Parser& p, const Cursor& c) {
   if (kw("enum", 0)) return ItemStart::Enum;
   if (kw("use", 0)) return ItemStart::Use;
   if (kw("type", 0)) return ItemStart::TypeAlias;
-  if (kw("union", 0) && peek_name(p, 1) && !peek_punct_at(c, 1, "!")) return ItemStart::Union;
+  if (kw("union", 0) && peek_name_at(c, 1, p.edition)) return ItemStart::Union;
   if (kw("macro_rules", 0) && peek_punct_at(c, 1, "!")) {
     const Token* name = c.peek(2);
     if (name != nullptr && name->is_ident()) return ItemStart::MacroRules;
@@ -376,7 +376,7 @@ bool Parser::at_item_start() const {
   }
   for (std::string_view w : {"fn", "struct", "enum", "trait", "impl", "mod", "use", "type", "extern"})
     if (peek_kw(c, 0, w)) return true;
-  if (peek_kw(c, 0, "union")) return peek_name(look, 1) && !peek_punct_at(c, 1, "!");
+  if (peek_kw(c, 0, "union")) return peek_name(look, 1);
   if (peek_kw(c, 0, "safe")) return peek_kw(c, 1, "fn") || peek_kw(c, 1, "static");
   if (peek_kw(c, 0, "auto")) return peek_kw(c, 1, "trait");
   if (peek_kw(c, 0, "default"))
