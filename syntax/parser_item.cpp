@@ -103,7 +103,8 @@ bool restriction_follows(const Cursor& c) {
 bool visibility_group(const Cursor& c) {
   if (!peek_invisible(c)) return false;
   Cursor in = c.inside();
-  return in.at_end() || peek_kw(in, 0, "pub") || at_crate_visibility(in) || visibility_group(in);
+  while (peek_invisible(in)) in = in.inside();
+  return in.at_end() || peek_kw(in, 0, "pub") || at_crate_visibility(in);
 }
 
 }  // namespace
@@ -145,6 +146,8 @@ void Parser::push_visibility(Node& into) {
 Node Parser::parse_lifetime() {
   Node n(NodeKind::Lifetime);
   if (peek_invisible(cursor())) {
+    DepthGuard depth(*this);
+    if (!depth.ok) return n;
     Cursor outer = enter(n);
     Node inner = parse_lifetime();
     append_children(n, std::move(inner.children));

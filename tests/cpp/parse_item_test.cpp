@@ -2,7 +2,7 @@
 
 #include "parse_fixture.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 namespace {
 
 using syntax::Edition;
@@ -355,4 +355,4 @@ TEST(ParseItem, NestingLimitOnASmallStack) {
 }
 
 }  // namespace
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar
