@@ -1,0 +1,648 @@
+#include "lexer.hpp"
+
+#include "unicode.hpp"
+
+namespace syntax {
+
+namespace {
+
+constexpr char32_t kEnd = 0xFFFFFFFF;      // past the end of the text
+constexpr char32_t kInvalid = 0xFFFFFFFE;  // a byte that starts no UTF-8 sequence
+
+// The code point starting at byte `i` and its length in bytes.
+char32_t decode(std::string_view s, size_t i, size_t& len) {
+  len = 1;
+  if (i >= s.size()) return kEnd;
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return b;
+  size_t n;
+  char32_t c;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2;
+    c = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3;
+    c = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4;
+    c = b & 0x07;
+  } else {
+    return kInvalid;
+  }
+  if (i + n > s.size()) return kInvalid;
+  for (size_t k = 1; k < n; ++k) {
+    unsigned char x = static_cast<unsigned char>(s[i + k]);
+    if ((x & 0xC0) != 0x80) return kInvalid;
+    c = (c << 6) | (x & 0x3F);
+  }
+  len = n;
+  return c;
+}
+
+bool is_whitespace(char32_t c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case 0x0B: case 0x0C:
+    case 0x85: case 0x200E: case 0x200F: case 0x2028: case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_punct_char(char c) {
+  switch (c) {
+    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%':
+    case '^': case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void append_unicode_escape(std::string& out, char32_t c) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\u{";
+  bool started = false;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    unsigned digit = (c >> shift) & 0xF;
+    if (digit != 0 || started || shift == 0) {
+      out += kHex[digit];
+      started = true;
+    }
+  }
+  out += '}';
+}
+
+// The doc text as the string literal the compiler makes of a doc comment:
+// every character through `char::escape_debug`.
+std::string doc_literal(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    size_t len;
+    char32_t c = decode(text, i, len);
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      case 0: out += "\\0"; break;
+      default:
+        if (c == kInvalid) {
+          append_unicode_escape(out, 0xFFFD);
+        } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && is_debug_escaped_nonascii(c))) {
+          append_unicode_escape(out, c);
+        } else {
+          append_utf8(out, c);
+        }
+    }
+    i += len;
+  }
+  out += '"';
+  return out;
+}
+
+// Whether a character literal's contents (between the quotes) are one
+// character or one escape.
+bool is_single_char(std::string_view body) {
+  if (body.empty()) return false;
+  if (body[0] != '\\') {
+    size_t len;
+    char32_t c = decode(body, 0, len);
+    return c != kInvalid && len == body.size() && c != '\'' && c != '\n' && c != '\t' && c != '\r';
+  }
+  if (body.size() == 2) {
+    switch (body[1]) {
+      case 'n': case 'r': case 't': case '\\': case '0': case '\'': case '"': return true;
+      default: return false;
+    }
+  }
+  if (body[1] == 'x') return body.size() == 4 && is_hex_digit(body[2]) && is_hex_digit(body[3]);
+  if (body[1] == 'u') {
+    if (body.size() < 5 || body[2] != '{' || body.back() != '}') return false;
+    size_t digits = 0;
+    for (size_t i = 3; i + 1 < body.size(); ++i) {
+      if (body[i] == '_') continue;
+      if (!is_hex_digit(body[i])) return false;
+      ++digits;
+    }
+    return digits >= 1 && digits <= 6;
+  }
+  return false;
+}
+
+std::string display_char(char32_t c) {
+  std::string out;
+  if (c >= 0x20 && c < 0x7F) {
+    out += static_cast<char>(c);
+  } else {
+    append_unicode_escape(out, c == kInvalid ? 0xFFFD : c);
+  }
+  return out;
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view src, SourceMap* map, Span fixed) : src_(src), map_(map), fixed_(fixed) {}
+
+  TokenStream run(std::optional<Error>& error) {
+    skip_preamble();
+    while (!error_ && pos_ < src_.size()) step();
+    if (!error_ && !open_.empty())
+      error_ = Error::at(out_[open_.back()].span, "this file contains an unclosed delimiter");
+    if (error_) {
+      error = std::move(error_);
+      out_.clear();
+    }
+    return std::move(out_);
+  }
+
+ private:
+  std::string_view src_;
+  size_t pos_ = 0;
+  SourceMap* map_;  // null for templates: every token carries fixed_
+  Span fixed_;
+  size_t tracked_ = 0;  // the byte line_ and column_ describe
+  uint32_t line_ = 1;
+  uint32_t column_ = 1;
+  TokenStream out_;
+  std::vector<size_t> open_;  // indices in out_ of the unclosed Open tokens
+  std::optional<Error> error_;
+
+  char byte(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
+  char32_t at(size_t i) const {
+    size_t len;
+    return decode(src_, i, len);
+  }
+
+  // Positions are asked for in increasing order, so tracking is linear.
+  SourcePos position(size_t b) {
+    if (b < tracked_) {
+      tracked_ = 0;
+      line_ = 1;
+      column_ = 1;
+    }
+    for (; tracked_ < b; ++tracked_) {
+      unsigned char x = static_cast<unsigned char>(src_[tracked_]);
+      if (x == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((x & 0xC0) != 0x80) {
+        ++column_;
+      }
+    }
+    return SourcePos{line_, column_};
+  }
+
+  Span span(size_t lo, size_t hi) {
+    if (!map_) return fixed_;
+    SourceRange r;
+    r.start = position(lo);
+    r.end = position(hi);
+    uint32_t h = map_->add(r);
+    return Span{h, h, false};
+  }
+
+  void fail(size_t lo, size_t hi, std::string text) {
+    if (!error_) error_ = Error::at(span(lo, hi), std::move(text));
+  }
+
+  void push(TokenKind kind, size_t lo, size_t hi) {
+    Token t;
+    t.kind = kind;
+    t.span = span(lo, hi);
+    t.text = std::string(src_.substr(lo, hi - lo));
+    out_.push_back(std::move(t));
+  }
+
+  // ---- what precedes the first token ----
+
+  void skip_preamble() {
+    if (src_.substr(0, 3) == "\xEF\xBB\xBF") {
+      pos_ = 3;
+      tracked_ = 3;
+    }
+    if (src_.substr(pos_, 2) == "#!" && !shebang_is_attribute()) {
+      size_t eol = src_.find('\n', pos_);
+      pos_ = eol == std::string_view::npos ? src_.size() : eol;
+    }
+    skip_frontmatter();
+  }
+
+  // `#![` (with whitespace or comments inside) starts an inner attribute,
+  // not a shebang line.
+  bool shebang_is_attribute() const {
+    size_t p = pos_ + 2;
+    while (p < src_.size()) {
+      size_t len;
+      char32_t c = decode(src_, p, len);
+      if (is_whitespace(c)) {
+        p += len;
+      } else if (src_.substr(p, 2) == "//") {
+        size_t eol = src_.find('\n', p);
+        p = eol == std::string_view::npos ? src_.size() : eol;
+      } else if (src_.substr(p, 2) == "/*") {
+        size_t end = src_.find("*/", p + 2);
+        p = end == std::string_view::npos ? src_.size() : end + 2;
+      } else {
+        return c == '[';
+      }
+    }
+    return false;
+  }
+
+  // A block fenced by lines of three or more dashes at the very start.
+  void skip_frontmatter() {
+    size_t p = pos_;
+    while (p < src_.size() && (src_[p] == ' ' || src_[p] == '\t' || src_[p] == '\n' || src_[p] == '\r')) ++p;
+    if (src_.substr(p, 3) != "---") return;
+    size_t dashes = 0;
+    while (byte(p + dashes) == '-') ++dashes;
+    std::string fence(dashes, '-');
+    size_t line = src_.find('\n', p);
+    while (line != std::string_view::npos) {
+      size_t start = line + 1;
+      if (src_.substr(start, dashes) == fence && byte(start + dashes) != '-') {
+        size_t eol = src_.find('\n', start);
+        pos_ = eol == std::string_view::npos ? src_.size() : eol;
+        return;
+      }
+      line = src_.find('\n', start);
+    }
+    fail(p, p + dashes, "unclosed frontmatter");
+  }
+
+  // ---- the token loop ----
+
+  void step() {
+    size_t len;
+    char32_t c = decode(src_, pos_, len);
+    if (c >= 0x80) {
+      if (is_whitespace(c)) {
+        pos_ += len;
+      } else if (c != kInvalid && is_ident_start(c)) {
+        ident_or_prefixed();
+      } else {
+        fail(pos_, pos_ + len, c == kInvalid ? "invalid UTF-8" : "unknown start of token: " + display_char(c));
+      }
+      return;
+    }
+    char ch = static_cast<char>(c);
+    switch (ch) {
+      case ' ': case '\t': case '\n': case '\r': case 0x0B: case 0x0C: ++pos_; return;
+      case '(': open(Delimiter::Parenthesis); return;
+      case '[': open(Delimiter::Bracket); return;
+      case '{': open(Delimiter::Brace); return;
+      case ')': close(Delimiter::Parenthesis, ')'); return;
+      case ']': close(Delimiter::Bracket, ']'); return;
+      case '}': close(Delimiter::Brace, '}'); return;
+      case '\'': quote(); return;
+      case '"': quoted_string(pos_, 0); return;
+      case '/':
+        if (byte(pos_ + 1) == '/') return line_comment();
+        if (byte(pos_ + 1) == '*') return block_comment();
+        break;
+      default:
+        break;
+    }
+    if (is_digit(ch)) return number();
+    if (is_ident_start(c)) return ident_or_prefixed();
+    if (is_punct_char(ch)) return punct();
+    fail(pos_, pos_ + 1, "unknown start of token: " + display_char(c));
+  }
+
+  // A punct is joint when the next character, with nothing in between, is
+  // another punct (a comment in between counts as whitespace; an apostrophe
+  // starts a lifetime or a character, never a punct).
+  void punct() {
+    char next = byte(pos_ + 1);
+    bool joint = is_punct_char(next) && !(next == '/' && (byte(pos_ + 2) == '/' || byte(pos_ + 2) == '*'));
+    out_.push_back(make_punct(src_[pos_], joint ? Spacing::Joint : Spacing::Alone, span(pos_, pos_ + 1)));
+    ++pos_;
+  }
+
+  void open(Delimiter d) {
+    open_.push_back(out_.size());
+    out_.push_back(make_open(d, span(pos_, pos_ + 1)));
+    ++pos_;
+  }
+
+  void close(Delimiter d, char ch) {
+    if (open_.empty()) return fail(pos_, pos_ + 1, std::string("unexpected closing delimiter: `") + ch + "`");
+    Token& opener = out_[open_.back()];
+    if (opener.delimiter != d) return fail(pos_, pos_ + 1, std::string("mismatched closing delimiter: `") + ch + "`");
+    Span own = span(pos_, pos_ + 1);
+    Span group = map_ ? join(opener.span, own) : fixed_;
+    opener.group_span = group;
+    open_.pop_back();
+    Token t = make_close(d, own);
+    t.group_span = group;
+    out_.push_back(std::move(t));
+    ++pos_;
+  }
+
+  // ---- identifiers and prefixed literals ----
+
+  void eat_ident_continue() {
+    while (pos_ < src_.size()) {
+      size_t len;
+      char32_t c = decode(src_, pos_, len);
+      if (c == kInvalid || c == kEnd || !is_ident_continue(c)) break;
+      pos_ += len;
+    }
+  }
+
+  void suffix() {
+    if (is_ident_start(at(pos_))) eat_ident_continue();
+  }
+
+  void ident_or_prefixed() {
+    size_t start = pos_;
+    char first = src_[pos_];
+    char c1 = byte(pos_ + 1);
+    char c2 = byte(pos_ + 2);
+    if (first == 'r') {
+      if (c1 == '#' && is_ident_start(at(pos_ + 2))) {
+        pos_ += 2;
+        eat_ident_continue();
+        return push(TokenKind::Ident, start, pos_);
+      }
+      if (c1 == '#' || c1 == '"') return raw_string(start, 1);
+    } else if (first == 'b' || first == 'c') {
+      if (first == 'b' && c1 == '\'') return char_literal(start, 1);
+      if (c1 == '"') return quoted_string(start, 1);
+      if (c1 == 'r' && (c2 == '"' || c2 == '#')) return raw_string(start, 2);
+    }
+    eat_ident_continue();
+    push(TokenKind::Ident, start, pos_);
+  }
+
+  void quoted_string(size_t start, size_t prefix) {
+    size_t p = start + prefix + 1;
+    for (;;) {
+      if (p >= src_.size()) return fail(start, start + prefix + 1, "unterminated double quote string");
+      char c = src_[p++];
+      if (c == '"') break;
+      if (c == '\\' && (byte(p) == '\\' || byte(p) == '"')) ++p;
+    }
+    pos_ = p;
+    suffix();
+    push(TokenKind::Literal, start, pos_);
+  }
+
+  void raw_string(size_t start, size_t prefix) {
+    size_t p = start + prefix;
+    size_t hashes = 0;
+    while (byte(p) == '#') {
+      ++hashes;
+      ++p;
+    }
+    if (byte(p) != '"') return fail(start, p + 1, "found invalid character; only `#` is allowed in raw string delimitation");
+    if (hashes > 255) return fail(start, p, "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+    std::string terminator = "\"" + std::string(hashes, '#');
+    size_t end = src_.find(terminator, p + 1);
+    if (end == std::string_view::npos) return fail(start, p + 1, "unterminated raw string");
+    pos_ = end + terminator.size();
+    suffix();
+    push(TokenKind::Literal, start, pos_);
+  }
+
+  // ---- apostrophes: lifetimes, labels, characters ----
+
+  void quote() {
+    size_t start = pos_;
+    size_t len1;
+    char32_t c1 = decode(src_, start + 1, len1);
+    char32_t c2 = at(start + 1 + len1);
+    bool starts_with_digit = c1 >= '0' && c1 <= '9';
+    bool can_be_lifetime = c2 != '\'' && c1 != kInvalid && c1 != kEnd && (is_ident_start(c1) || starts_with_digit);
+    if (!can_be_lifetime) return char_literal(start, 0);
+    if (c1 == 'r' && c2 == '#' && is_ident_start(at(start + 3))) {
+      pos_ = start + 3;
+    } else {
+      pos_ = start + 1 + len1;
+    }
+    eat_ident_continue();
+    if (byte(pos_) == '\'') return fail(start, pos_ + 1, "character literal may only contain one codepoint");
+    if (starts_with_digit) return fail(start, pos_, "lifetimes cannot start with a number");
+    out_.push_back(make_punct('\'', Spacing::Joint, span(start, start + 1)));
+    push(TokenKind::Ident, start + 1, pos_);
+  }
+
+  // A character or byte literal; `prefix` is 1 for `b'…'`.
+  void char_literal(size_t start, size_t prefix) {
+    size_t body = start + prefix + 1;
+    size_t p = body;
+    size_t len1;
+    char32_t c1 = decode(src_, p, len1);
+    bool terminated = false;
+    if (c1 != '\\' && c1 != kEnd && at(p + len1) == '\'') {
+      p += len1 + 1;
+      terminated = true;
+    } else {
+      while (p < src_.size()) {
+        char c = src_[p];
+        if (c == '\'') {
+          ++p;
+          terminated = true;
+          break;
+        }
+        if (c == '/' || (c == '\n' && byte(p + 1) != '\'')) break;
+        p += (c == '\\' && p + 1 < src_.size()) ? 2 : 1;
+      }
+    }
+    if (!terminated)
+      return fail(start, start + prefix + 1, prefix ? "unterminated byte constant" : "unterminated character literal");
+    std::string_view contents = src_.substr(body, p - 1 - body);
+    if (contents.empty()) return fail(start, p, "empty character literal");
+    if (!is_single_char(contents)) return fail(start, p, "character literal may only contain one codepoint");
+    pos_ = p;
+    suffix();
+    push(TokenKind::Literal, start, pos_);
+  }
+
+  // ---- numbers ----
+
+  bool eat_digits(bool hex) {
+    bool any = false;
+    while (pos_ < src_.size()) {
+      char c = src_[pos_];
+      if (c == '_') {
+        ++pos_;
+      } else if (hex ? is_hex_digit(c) : is_digit(c)) {
+        any = true;
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    return any;
+  }
+
+  bool exponent() {
+    ++pos_;  // `e` or `E`
+    if (byte(pos_) == '+' || byte(pos_) == '-') ++pos_;
+    return eat_digits(false);
+  }
+
+  void number() {
+    size_t start = pos_;
+    char first = src_[pos_++];
+    bool ok = true;
+    if (first == '0') {
+      char c = byte(pos_);
+      if (c == 'b' || c == 'o' || c == 'x') {
+        ++pos_;
+        ok = eat_digits(c == 'x');
+      } else if (is_digit(c) || c == '_') {
+        eat_digits(false);
+      }
+    } else {
+      eat_digits(false);
+    }
+    if (!ok) return fail(start, pos_, "no valid digits found for number");
+    char c = byte(pos_);
+    if (c == '.') {
+      char32_t after = at(pos_ + 1);
+      if (after != '.' && !is_ident_start(after)) {
+        ++pos_;
+        if (is_digit(byte(pos_))) {
+          eat_digits(false);
+          if (byte(pos_) == 'e' || byte(pos_) == 'E') ok = exponent();
+        }
+      }
+    } else if (c == 'e' || c == 'E') {
+      ok = exponent();
+    }
+    if (!ok) return fail(start, pos_, "expected at least one digit in exponent");
+    suffix();
+    push(TokenKind::Literal, start, pos_);
+  }
+
+  // ---- comments ----
+
+  void line_comment() {
+    size_t start = pos_;
+    size_t eol = src_.find('\n', start);
+    size_t end = eol == std::string_view::npos ? src_.size() : eol;
+    char third = byte(start + 2);
+    bool inner = third == '!';
+    bool outer = third == '/' && byte(start + 3) != '/';
+    pos_ = end;
+    if (inner || outer) doc_comment(start, end, inner, src_.substr(start + 3, end - start - 3));
+  }
+
+  void block_comment() {
+    size_t start = pos_;
+    size_t p = start + 2;
+    size_t depth = 1;
+    while (p < src_.size() && depth > 0) {
+      if (src_[p] == '/' && byte(p + 1) == '*') {
+        ++depth;
+        p += 2;
+      } else if (src_[p] == '*' && byte(p + 1) == '/') {
+        --depth;
+        p += 2;
+      } else {
+        ++p;
+      }
+    }
+    if (depth > 0) return fail(start, start + 2, "unterminated block comment");
+    char third = byte(start + 2);
+    char fourth = byte(start + 3);
+    bool inner = third == '!';
+    bool outer = third == '*' && fourth != '*' && fourth != '/';
+    pos_ = p;
+    if (inner || outer) doc_comment(start, p, inner, src_.substr(start + 3, p - start - 5));
+  }
+
+  // `#[doc = "text"]`, or `#![…]` for an inner comment; all its tokens carry
+  // the comment's span.
+  void doc_comment(size_t lo, size_t hi, bool inner, std::string_view text) {
+    Span s = span(lo, hi);
+    out_.push_back(make_punct('#', Spacing::Alone, s));
+    if (inner) out_.push_back(make_punct('!', Spacing::Alone, s));
+    out_.push_back(make_open(Delimiter::Bracket, s));
+    out_.push_back(make_ident("doc", s));
+    out_.push_back(make_punct('=', Spacing::Alone, s));
+    out_.push_back(make_literal(doc_literal(text), s));
+    out_.push_back(make_close(Delimiter::Bracket, s));
+  }
+};
+
+std::string normalize_newlines(std::string_view source) {
+  std::string out;
+  out.reserve(source.size());
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') continue;
+    out += source[i];
+  }
+  return out;
+}
+
+std::string pos_text(SourcePos p) { return std::to_string(p.line) + ":" + std::to_string(p.column); }
+
+}  // namespace
+
+std::string SourceMap::location(Span s) const { return pos_text(start(s)); }
+
+std::string SourceMap::range_text(Span s) const { return pos_text(start(s)) + "-" + pos_text(end(s)); }
+
+LexResult lex(std::string_view source) {
+  LexResult result;
+  std::string normalized;
+  if (source.find("\r\n") != std::string_view::npos) {
+    normalized = normalize_newlines(source);
+    source = normalized;
+  }
+  Lexer lexer(source, &result.map, call_site());
+  result.tokens = lexer.run(result.error);
+  return result;
+}
+
+std::optional<Error> lex_tokens(std::string_view text, Span all, TokenStream& out) {
+  std::optional<Error> error;
+  Lexer lexer(text, nullptr, all);
+  out = lexer.run(error);
+  return error;
+}
+
+TokenStream lex_tokens(std::string_view text, Span all) {
+  TokenStream out;
+  lex_tokens(text, all, out);
+  return out;
+}
+
+std::string describe_error(const Error& error, const SourceMap& map) {
+  std::string out;
+  for (const ErrorMessage& m : error.messages) {
+    if (!out.empty()) out += '\n';
+    out += map.location(m.start) + ": " + m.text;
+  }
+  return out;
+}
+
+}  // namespace syntax

@@ -1,0 +1,80 @@
+// The source lexer: Rust source text -> the token stream the compiler's
+// proc_macro interface would hand over for it, with a map from span handles
+// back to source positions. Used by tests, tools and quasi-quote templates;
+// the macro itself receives its tokens from the host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.hpp"
+#include "token.hpp"
+
+namespace syntax {
+
+// A position in the source: 1-based line, 1-based column counted in
+// characters (code points). The call site is 0:0.
+struct SourcePos {
+  uint32_t line = 0;
+  uint32_t column = 0;
+  friend bool operator==(const SourcePos&, const SourcePos&) = default;
+};
+
+// `end` is the position just after the last character (exclusive).
+struct SourceRange {
+  SourcePos start;
+  SourcePos end;
+};
+
+// Source ranges by span handle. Handle 0 is the call site.
+class SourceMap {
+ public:
+  SourceMap() : ranges_(1) {}
+  uint32_t add(SourceRange r) {
+    ranges_.push_back(r);
+    return static_cast<uint32_t>(ranges_.size() - 1);
+  }
+  // The range of a handle; the call site's (0:0) for an unknown handle.
+  const SourceRange& range(uint32_t handle) const { return handle < ranges_.size() ? ranges_[handle] : ranges_[0]; }
+  size_t size() const { return ranges_.size(); }
+  SourcePos start(Span s) const { return range(s.lo).start; }
+  SourcePos end(Span s) const { return range(s.hi).end; }
+  // "line:col" of the span's start.
+  std::string location(Span s) const;
+  // "line:col-line:col": the start of `lo` to the end of `hi`.
+  std::string range_text(Span s) const;
+
+ private:
+  std::vector<SourceRange> ranges_;
+};
+
+struct LexResult {
+  TokenStream tokens;  // balanced; empty when `error` is set
+  SourceMap map;
+  std::optional<Error> error;
+};
+
+// Lexes a whole source file. Every source token gets a fresh span handle
+// (1, 2, … in source order) registered in the map; a lifetime's apostrophe
+// and name are two tokens with their own handles, and the tokens a doc
+// comment turns into share the comment's handle. An Open token's span is its
+// delimiter, its group_span runs from the opening to the closing delimiter
+// (the Close token carries the same group_span). A leading byte-order mark,
+// a shebang line and a front-matter block are skipped; CRLF line ends are
+// read as LF, as the compiler does.
+LexResult lex(std::string_view source);
+
+// Lexes a template: every token carries `all` as span and group span; the
+// map stays empty. On a lexing error `out` is left empty and the error
+// (carrying `all`) is returned.
+std::optional<Error> lex_tokens(std::string_view text, Span all, TokenStream& out);
+// The same for text known to be valid; an empty stream if it is not.
+TokenStream lex_tokens(std::string_view text, Span all = call_site());
+
+// "line:col: message" for each message of a lexing or parse error.
+std::string describe_error(const Error& error, const SourceMap& map);
+
+}  // namespace syntax
