@@ -1,0 +1,35 @@
+# `make test` runs every test: the C++ unit tests (CMake, CTest) and then the
+# Rust tests (cargo test). `make sanitize` runs the C++ tests under ASan/UBSan.
+BUILD ?= build
+JOBS ?= 8
+CARGO ?= cargo
+
+.PHONY: test cpp-test rust-test sanitize example clean
+
+test: cpp-test rust-test
+
+GENERATOR := $(if $(shell command -v ninja),-G Ninja)
+
+cpp-test:
+	@echo "== C++ unit tests"
+	@mkdir -p $(BUILD)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_EXTRA) >$(BUILD)/configure.log 2>&1 \
+		|| { cat $(BUILD)/configure.log; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure >$(BUILD)/ctest.log 2>&1 \
+		|| { cat $(BUILD)/ctest.log; exit 1; }
+	@grep -E "tests passed|tests failed" $(BUILD)/ctest.log
+
+rust-test:
+	@echo "== Rust tests"
+	@$(CARGO) test --quiet
+
+sanitize:
+	@$(MAKE) --no-print-directory cpp-test BUILD=build-sanitize CMAKE_EXTRA=-DCORVANE_SANITIZE=ON
+
+example:
+	@$(CARGO) run --quiet --example demo
+
+clean:
+	@rm -rf build build-sanitize
+	@$(CARGO) clean

@@ -1,0 +1,228 @@
+//! Compiles the C++ core with the system compiler into a static archive and
+//! links it with the C++ standard library. Every `.cpp` under `syntax/` and
+//! `src/` is a translation unit; new files need no edit here.
+
+use std::env;
+use std::ffi::OsString;
+use std::path::{Path, PathBuf};
+use std::process::{exit, Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
+const ARCHIVE: &str = "corvane_core";
+
+/// How one family of compilers is driven. The C++ is always optimised: it
+/// runs in every user's build, whatever their profile.
+struct Toolchain {
+    compile_flags: &'static [&'static str],
+    /// Flag that names the object file; glued to the path when it ends in ':'.
+    output_flag: &'static str,
+    object_ext: &'static str,
+    /// The standard library to link, if the linker does not add it itself.
+    std_lib: Option<&'static str>,
+    /// What to install when the compiler is missing.
+    install_hint: &'static str,
+}
+
+const GNU: Toolchain = Toolchain {
+    compile_flags: &["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-c"],
+    output_flag: "-o",
+    object_ext: "o",
+    std_lib: Some("stdc++"),
+    install_hint: "install g++ or clang",
+};
+const APPLE_CLANG: Toolchain = Toolchain {
+    compile_flags: &[
+        "-std=c++20",
+        "-stdlib=libc++",
+        "-O2",
+        "-fPIC",
+        "-fvisibility=hidden",
+        "-c",
+    ],
+    output_flag: "-o",
+    object_ext: "o",
+    std_lib: Some("c++"),
+    install_hint: "install the Xcode command line tools (xcode-select --install)",
+};
+const MSVC: Toolchain = Toolchain {
+    compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
+    output_flag: "/Fo:",
+    object_ext: "obj",
+    std_lib: None,
+    install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
+};
+
+fn main() {
+    for dir in SOURCE_DIRS {
+        println!("cargo:rerun-if-changed={dir}");
+    }
+    for var in ["CXX", "CXXFLAGS", "AR"] {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+
+    let target = env::var("TARGET").unwrap_or_default();
+    let msvc = target.contains("msvc");
+    let compiler = env::var_os("CXX").unwrap_or_else(|| OsString::from(if msvc { "cl.exe" } else { "c++" }));
+    let toolchain = if msvc {
+        &MSVC
+    } else if target.contains("apple") {
+        &APPLE_CLANG
+    } else {
+        &GNU
+    };
+    let extra_flags: Vec<String> = env::var("CXXFLAGS")
+        .map(|f| f.split_whitespace().map(str::to_owned).collect())
+        .unwrap_or_default();
+
+    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let sources = list_sources(&root);
+
+    let objects = compile_all(&compiler, toolchain, &extra_flags, &sources, &out_dir);
+    let archive = archive(&objects, &out_dir, msvc);
+
+    println!("cargo:rustc-link-search=native={}", archive.display());
+    println!("cargo:rustc-link-lib=static={ARCHIVE}");
+    if let Some(lib) = toolchain.std_lib {
+        println!("cargo:rustc-link-lib=dylib={lib}");
+    }
+}
+
+fn list_sources(root: &Path) -> Vec<PathBuf> {
+    let mut sources = Vec::new();
+    for dir in SOURCE_DIRS {
+        let entries = std::fs::read_dir(root.join(dir)).unwrap_or_else(|e| fatal(&format!("cannot read {dir}/: {e}")));
+        for entry in entries.flatten() {
+            let path = entry.path();
+            if path.extension().is_some_and(|e| e == "cpp") {
+                sources.push(path);
+            }
+        }
+    }
+    // A fixed order keeps the archive, and so the build, reproducible.
+    sources.sort();
+    sources
+}
+
+fn jobs() -> usize {
+    env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse().ok())
+        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
+        .unwrap_or(1)
+        .max(1)
+}
+
+fn object_path(source: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
+    // `syntax/token.cpp` and a future `src/token.cpp` must not collide.
+    let dir = source
+        .parent()
+        .and_then(Path::file_name)
+        .unwrap_or_default()
+        .to_string_lossy();
+    let stem = source.file_stem().unwrap_or_default().to_string_lossy();
+    out_dir.join(format!("{dir}_{stem}.{}", toolchain.object_ext))
+}
+
+/// Compiles every source, one compiler process per translation unit, as many
+/// at a time as cargo allows this build script.
+fn compile_all(
+    compiler: &OsString,
+    toolchain: &Toolchain,
+    extra_flags: &[String],
+    sources: &[PathBuf],
+    out_dir: &Path,
+) -> Vec<PathBuf> {
+    let next = AtomicUsize::new(0);
+    let failures: Mutex<Vec<String>> = Mutex::new(Vec::new());
+    let missing = format!(
+        "corvane is partly written in C++ and found no C++ compiler `{}`: {}, or set CXX to one.",
+        compiler.to_string_lossy(),
+        toolchain.install_hint
+    );
+    let objects: Vec<PathBuf> = sources.iter().map(|s| object_path(s, out_dir, toolchain)).collect();
+    thread::scope(|scope| {
+        for _ in 0..jobs().min(sources.len()) {
+            scope.spawn(|| loop {
+                let i = next.fetch_add(1, Ordering::Relaxed);
+                let Some(source) = sources.get(i) else { break };
+                let mut cmd = Command::new(compiler);
+                cmd.args(toolchain.compile_flags).args(extra_flags).arg(source);
+                if let Some(glued) = toolchain.output_flag.strip_suffix(':') {
+                    let mut flag = OsString::from(glued);
+                    flag.push(":");
+                    flag.push(&objects[i]);
+                    cmd.arg(flag);
+                } else {
+                    cmd.arg(toolchain.output_flag).arg(&objects[i]);
+                }
+                if let Some(failure) = run(cmd, &missing) {
+                    failures.lock().unwrap_or_else(|e| e.into_inner()).push(failure);
+                }
+            });
+        }
+    });
+    let mut failures = failures.into_inner().unwrap_or_else(|e| e.into_inner());
+    // A missing compiler fails every unit the same way; say it once.
+    failures.sort();
+    failures.dedup();
+    if !failures.is_empty() {
+        fatal(&failures.join("\n"));
+    }
+    objects
+}
+
+/// Runs a tool; returns what it printed when it failed, or `missing` when
+/// the tool does not exist.
+fn run(mut cmd: Command, missing: &str) -> Option<String> {
+    match cmd.output() {
+        Ok(Output { status, stdout, stderr }) if !status.success() => Some(format!(
+            "{cmd:?} failed ({status}):\n{}{}",
+            String::from_utf8_lossy(&stdout),
+            String::from_utf8_lossy(&stderr)
+        )),
+        Ok(_) => None,
+        Err(e) if e.kind() == std::io::ErrorKind::NotFound => Some(missing.to_owned()),
+        Err(e) => Some(format!("{cmd:?} could not start: {e}")),
+    }
+}
+
+fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) -> PathBuf {
+    let (tool, name) = if msvc {
+        (OsString::from("lib.exe"), format!("{ARCHIVE}.lib"))
+    } else {
+        (
+            env::var_os("AR").unwrap_or_else(|| OsString::from("ar")),
+            format!("lib{ARCHIVE}.a"),
+        )
+    };
+    let path = out_dir.join(name);
+    // `ar` adds to an existing archive; start from nothing so that a removed
+    // source leaves no stale object behind.
+    let _ = std::fs::remove_file(&path);
+    let mut cmd = Command::new(&tool);
+    if msvc {
+        let mut out = OsString::from("/OUT:");
+        out.push(&path);
+        cmd.arg("/NOLOGO").arg(out);
+    } else {
+        cmd.arg("crs").arg(&path);
+    }
+    cmd.args(objects);
+    let missing = format!(
+        "corvane found no archiver `{}`: install binutils (or the C++ build tools), or set AR to one.",
+        tool.to_string_lossy()
+    );
+    if let Some(failure) = run(cmd, &missing) {
+        fatal(&failure);
+    }
+    out_dir.to_path_buf()
+}
+
+fn fatal(message: &str) -> ! {
+    eprintln!("error: {message}");
+    exit(1);
+}

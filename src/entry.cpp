@@ -1,0 +1,47 @@
+#include "entry.hpp"
+
+#include <optional>
+
+#include "../syntax/cursor.hpp"
+#include "args.hpp"
+
+namespace corvane {
+
+using syntax::Error;
+using syntax::TokenStream;
+
+namespace {
+
+std::optional<Args> parse_args_completely(const TokenStream& tokens, Error& error) {
+  syntax::TokenBuffer buffer(tokens);
+  syntax::ParseState state(syntax::Cursor::top(buffer));
+  std::optional<Args> args = parse_args(state);
+  if (!syntax::finish_complete_parse(state)) {
+    error = state.take_error();
+    return std::nullopt;
+  }
+  return args;
+}
+
+// Where the item is parsed as a trait definition or trait impl block,
+// rewritten for `args`, and printed. Until the item grammar exists the item's
+// tokens pass through unchanged.
+bool rewrite_item(const TokenStream& item, const Args& args, TokenStream& out, Error& error) {
+  (void)args;
+  (void)error;
+  out = item;
+  return true;
+}
+
+}  // namespace
+
+TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item) {
+  Error error;
+  std::optional<Args> args = parse_args_completely(args_tokens, error);
+  if (!args) return syntax::render_compile_errors(error);
+  TokenStream out;
+  if (!rewrite_item(item, *args, out, error)) return syntax::render_compile_errors(error);
+  return out;
+}
+
+}  // namespace corvane

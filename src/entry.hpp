@@ -1,0 +1,64 @@
+// The attribute's entry: arguments and item tokens in, one token stream out;
+// and the C boundary through which the Rust bridge calls it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../syntax/token.hpp"
+
+namespace corvane {
+
+// Parses the arguments, then the item, rewrites the item and prints it. Any
+// failure on the way is rendered as compile errors, which are then the whole
+// output. Never throws on malformed input; only resource exhaustion or a
+// broken internal invariant escapes as an exception.
+syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenStream& item);
+
+}  // namespace corvane
+
+// The flat token form shared with the Rust bridge (src/lib.rs mirrors these
+// records field for field). Spans are handles into the bridge's span table:
+// on input lo == hi and mixed_site == 0; on output the bridge resolves each
+// span from `lo` and, when mixed_site is set, re-resolves it at the mixed site.
+extern "C" {
+
+struct CorvaneSpan {
+  uint32_t lo;
+  uint32_t hi;
+  uint32_t mixed_site;
+};
+
+// kind: 0 ident, 1 punct, 2 literal, 3 open, 4 close (syntax::TokenKind).
+// delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none. spacing: 0 alone, 1 joint.
+// Text is [text_offset, text_offset + text_len) of the stream's arena.
+struct CorvaneToken {
+  uint8_t kind;
+  uint8_t delimiter;
+  uint8_t spacing;
+  uint8_t reserved;
+  uint32_t text_offset;
+  uint32_t text_len;
+  CorvaneSpan span;
+  CorvaneSpan group_span;
+};
+
+struct CorvaneStream {
+  const CorvaneToken* tokens;
+  size_t len;
+  const char* text;
+  size_t text_len;
+};
+
+// Either `output` or, when `fault` is non-null, the message of an internal
+// failure (no output then). Both stay valid until corvane_free.
+struct CorvaneResult {
+  CorvaneStream output;
+  const char* fault;
+  size_t fault_len;
+  void* owner;
+};
+
+void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept;
+void corvane_free(CorvaneResult* result) noexcept;
+}
