@@ -125,6 +125,10 @@ class Parser {
   Node parse_literal_expr();
   // The macro invocation after its path: `! (Name)? group` — the group kept raw.
   Node parse_macro_call(Node path);
+  // Deepest nesting reached by what was read so far, left-nested chains
+  // counted like nesting (expr_grammar.hpp, ChainHeight): trees stay as
+  // shallow as the recursion limit allows.
+  int peak_depth = 0;
 };
 
 // Parses the whole stream as a file: items and inner attributes. The
