@@ -14,6 +14,7 @@
 #include "syntax/parser.hpp"
 
 namespace corvane_test {
+inline namespace analysis {
 
 enum class Read { Item, Type, Block };
 
@@ -59,4 +60,5 @@ inline syntax::Node* first_signature(syntax::Node& item) {
   return nullptr;
 }
 
+}  // namespace analysis
 }  // namespace corvane_test
