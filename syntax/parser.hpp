@@ -76,6 +76,10 @@ class Parser {
   // empty Visibility node, which prints nothing).
   Node parse_visibility();
   Node parse_lifetime();
+  // Pushes a Visibility node only when a visibility is written.
+  void push_visibility(Node& into);
+  // A Name node: one identifier that is not a keyword.
+  Node parse_name();
 
   // ---- items (parser_item.cpp) ----
   Node parse_file();
@@ -84,12 +88,19 @@ class Parser {
   // The members of a trait, impl or extern block body: Attr(inner)* item*.
   void parse_members(Node& body_owner, ItemContext context);
   Node parse_signature();
+  // A trait definition, its outer attributes already read into `attrs`:
+  // visibility, `unsafe`, `auto`, then the keyword `trait` is expected by
+  // name ("expected `trait`"). `trait A = B;` becomes a TraitAlias.
+  Node parse_trait(std::vector<Element> attrs = {});
+  // An impl block, its outer attributes already read into `attrs`.
+  Node parse_impl(std::vector<Element> attrs = {});
 
   // ---- generics (parser_item.cpp or parser_type.cpp) ----
   Node parse_generic_params();
   Node parse_where_clause();
   // `bound (+ bound)*` appended to `into`; stops before what cannot be a bound.
   void parse_bounds(Node& into, bool allow_plus = true);
+  Node parse_for_binder();  // `for<'a, …>`
 
   // ---- paths and types (parser_type.cpp) ----
   Node parse_path(PathStyle style);
@@ -114,6 +125,10 @@ class Parser {
   Node parse_literal_expr();
   // The macro invocation after its path: `! (Name)? group` — the group kept raw.
   Node parse_macro_call(Node path);
+  // Deepest nesting reached by what was read so far, left-nested chains
+  // counted like nesting (expr_grammar.hpp, ChainHeight): trees stay as
+  // shallow as the recursion limit allows.
+  int peak_depth = 0;
 };
 
 // Parses the whole stream as a file: items and inner attributes. The

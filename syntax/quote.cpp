@@ -1,0 +1,308 @@
+#include "quote.hpp"
+
+#include "lexer.hpp"
+
+namespace syntax {
+
+namespace {
+
+Error fault(Span span, std::string text) { return Error::at(span, "internal error in a code template: " + std::move(text)); }
+
+// Expands a lexed template into `out`. Repetitions nest one level: inside a
+// repetition every list hole stands for its element of the current round.
+class Expander {
+ public:
+  Expander(const TokenStream& t, TokenStream& out, Span span) : t_(t), out_(out), span_(span) {}
+
+  // The quote's bound holes, by reference.
+  struct Value {
+    std::string_view name;
+    bool is_list;
+    const TokenStream* tokens;
+    const std::vector<TokenStream>* items;
+  };
+  std::vector<Value> values;
+
+  std::optional<Error> run() {
+    expand(0, t_.size(), -1);
+    return std::move(error_);
+  }
+
+ private:
+  const TokenStream& t_;
+  TokenStream& out_;
+  Span span_;
+  std::optional<Error> error_;
+
+  const Value* find(std::string_view name) const {
+    for (const Value& v : values)
+      if (v.name == name) return &v;
+    return nullptr;
+  }
+
+  void fail(std::string text) {
+    if (!error_) error_ = fault(span_, std::move(text));
+  }
+
+  // The lexer made a template punct joint to the `#` of a hole; what the
+  // hole brings decides nothing about that, so the punct stands alone.
+  void detach_previous(bool previous_from_template) {
+    if (previous_from_template && !out_.empty() && out_.back().is_punct()) out_.back().spacing = Spacing::Alone;
+  }
+
+  bool is_hole_start(size_t i, size_t hi) const {
+    return t_[i].is_punct('#') && i + 1 < hi && (t_[i + 1].is_ident() || t_[i + 1].is_open(Delimiter::Parenthesis));
+  }
+
+  // The common length of the list holes named in [lo, hi), or -1 after an error.
+  long repetition_count(size_t lo, size_t hi) {
+    long count = -1;
+    for (size_t i = lo; i + 1 < hi; ++i) {
+      if (t_[i].is_punct('#') && t_[i + 1].is_punct('#')) {
+        ++i;
+        continue;
+      }
+      if (!t_[i].is_punct('#') || !t_[i + 1].is_ident()) continue;
+      const Value* v = find(t_[i + 1].text);
+      if (!v || !v->is_list) continue;
+      long n = static_cast<long>(v->items->size());
+      if (count >= 0 && n != count) {
+        fail("the lists of one repetition differ in length (at `#" + t_[i + 1].text + "`)");
+        return -1;
+      }
+      count = n;
+    }
+    if (count < 0) fail("a repetition names no list");
+    return count;
+  }
+
+  void expand(size_t lo, size_t hi, long round) {
+    bool previous_from_template = false;
+    for (size_t i = lo; i < hi && !error_;) {
+      const Token& tk = t_[i];
+      if (tk.is_punct('#') && i + 1 < hi && t_[i + 1].is_punct('#')) {
+        out_.push_back(t_[i + 1]);
+        previous_from_template = true;
+        i += 2;
+        continue;
+      }
+      if (!is_hole_start(i, hi)) {
+        out_.push_back(tk);
+        previous_from_template = true;
+        ++i;
+        continue;
+      }
+      detach_previous(previous_from_template);
+      previous_from_template = false;
+      if (t_[i + 1].is_ident()) {
+        paste(t_[i + 1].text, round);
+        i += 2;
+      } else {
+        i = repeat(i + 1, hi, round);
+      }
+    }
+  }
+
+  void paste(const std::string& name, long round) {
+    const Value* v = find(name);
+    if (!v) return fail("no value for `#" + name + "`");
+    if (!v->is_list) {
+      out_.insert(out_.end(), v->tokens->begin(), v->tokens->end());
+    } else if (round < 0) {
+      fail("the list `#" + name + "` is used outside a repetition");
+    } else {
+      const TokenStream& item = (*v->items)[static_cast<size_t>(round)];
+      out_.insert(out_.end(), item.begin(), item.end());
+    }
+  }
+
+  // Expands `#( … ) sep? *` whose group opens at `open`; returns the index after it.
+  size_t repeat(size_t open, size_t hi, long round) {
+    if (round >= 0) {
+      fail("repetitions do not nest");
+      return hi;
+    }
+    size_t close = matching_close(t_, open);
+    size_t after = close + 1;
+    const Token* separator = nullptr;
+    size_t end;
+    if (after < hi && t_[after].is_punct('*')) {
+      end = after + 1;
+    } else if (after + 1 < hi && t_[after + 1].is_punct('*') && !t_[after].is_open() && !t_[after].is_close()) {
+      separator = &t_[after];
+      end = after + 2;
+    } else {
+      fail("`#( … )` must be followed by `*`, or by a separator and `*`");
+      return hi;
+    }
+    long count = repetition_count(open + 1, close);
+    for (long k = 0; k < count && !error_; ++k) {
+      if (k > 0 && separator) {
+        out_.push_back(*separator);
+        out_.back().spacing = Spacing::Alone;
+      }
+      expand(open + 1, close, k);
+    }
+    return end;
+  }
+};
+
+enum class Fragment { Type, Expr, Pat, Path, Block, Item, GenericParams, WhereClause, Stmts, Attrs, Bounds };
+
+const char* fragment_name(Fragment f) {
+  switch (f) {
+    case Fragment::Type: return "a type";
+    case Fragment::Expr: return "an expression";
+    case Fragment::Pat: return "a pattern";
+    case Fragment::Path: return "a path";
+    case Fragment::Block: return "a block";
+    case Fragment::Item: return "an item";
+    case Fragment::GenericParams: return "generic parameters";
+    case Fragment::WhereClause: return "a where clause";
+    case Fragment::Stmts: return "statements";
+    case Fragment::Attrs: return "attributes";
+    case Fragment::Bounds: return "bounds";
+  }
+  return "a node";
+}
+
+struct ReadRequest {
+  Fragment fragment;
+  PathStyle style = PathStyle::Type;
+  ItemContext context = ItemContext::Module;
+};
+
+// Parses the whole expansion as one fragment: a single node into `node`,
+// or a sequence into `list` (bounds go into `node`).
+std::optional<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& node, std::vector<Node>* list) {
+  TokenBuffer buffer(tokens);
+  Parser p(Cursor::top(buffer));
+  switch (r.fragment) {
+    case Fragment::Type: node = p.parse_type(); break;
+    case Fragment::Expr: node = p.parse_expr(); break;
+    case Fragment::Pat: node = p.parse_pat(); break;
+    case Fragment::Path: node = p.parse_path(r.style); break;
+    case Fragment::Block: node = p.parse_block(); break;
+    case Fragment::Item: node = p.parse_item(r.context); break;
+    case Fragment::GenericParams: node = p.parse_generic_params(); break;
+    case Fragment::WhereClause: node = p.parse_where_clause(); break;
+    case Fragment::Bounds: p.parse_bounds(node); break;
+    case Fragment::Stmts:
+      while (!p.failed() && !p.cursor().at_end()) list->push_back(p.parse_stmt());
+      break;
+    case Fragment::Attrs:
+      while (!p.failed() && p.cursor().peek_punct("#")) list->push_back(p.parse_attr());
+      break;
+  }
+  if (finish_complete_parse(p.state)) return std::nullopt;
+  Error e = p.state.take_error();
+  for (ErrorMessage& m : e.messages)
+    m.text = std::string("internal error: generated code does not read back as ") + fragment_name(r.fragment) + ": " +
+             m.text;
+  return e;
+}
+
+}  // namespace
+
+Quote::Hole& Quote::bind(std::string_view name) {
+  for (Hole& h : holes_) {
+    if (h.name == name) {
+      h = Hole{};
+      h.name = std::string(name);
+      return h;
+    }
+  }
+  holes_.push_back(Hole{});
+  holes_.back().name = std::string(name);
+  return holes_.back();
+}
+
+Quote& Quote::with(std::string_view name, TokenStream tokens) {
+  bind(name).tokens = std::move(tokens);
+  return *this;
+}
+
+Quote& Quote::with(std::string_view name, const Token& token) {
+  bind(name).tokens.push_back(token);
+  return *this;
+}
+
+Quote& Quote::with(std::string_view name, const Node& node) {
+  print(node, bind(name).tokens);
+  return *this;
+}
+
+Quote& Quote::with_ident(std::string_view name, std::string_view text, Span span) {
+  bind(name).tokens.push_back(make_ident(text, span));
+  return *this;
+}
+
+Quote& Quote::with_list(std::string_view name, std::vector<TokenStream> items) {
+  Hole& h = bind(name);
+  h.is_list = true;
+  h.items = std::move(items);
+  return *this;
+}
+
+Quote& Quote::with_list(std::string_view name, const std::vector<Node>& nodes) {
+  Hole& h = bind(name);
+  h.is_list = true;
+  for (const Node& n : nodes) h.items.push_back(print(n));
+  return *this;
+}
+
+std::optional<Error> Quote::tokens(TokenStream& out) const {
+  out.clear();
+  TokenStream lexed;
+  if (std::optional<Error> e = lex_tokens(template_, span_, lexed))
+    return fault(span_, "the template does not lex: " + e->first_text());
+  Expander x(lexed, out, span_);
+  for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
+  std::optional<Error> e = x.run();
+  if (e) out.clear();
+  return e;
+}
+
+#define CORVANE_QUOTE_READ(method, request)                    \
+  std::optional<Error> Quote::method(Node& out) const {        \
+    TokenStream t;                                             \
+    if (std::optional<Error> e = tokens(t)) return e;          \
+    return read_back(t, request, out, nullptr);                \
+  }
+
+CORVANE_QUOTE_READ(type, ReadRequest{Fragment::Type})
+CORVANE_QUOTE_READ(expr, ReadRequest{Fragment::Expr})
+CORVANE_QUOTE_READ(pat, ReadRequest{Fragment::Pat})
+CORVANE_QUOTE_READ(block, ReadRequest{Fragment::Block})
+CORVANE_QUOTE_READ(generic_params, ReadRequest{Fragment::GenericParams})
+CORVANE_QUOTE_READ(where_clause, ReadRequest{Fragment::WhereClause})
+CORVANE_QUOTE_READ(bounds, ReadRequest{Fragment::Bounds})
+#undef CORVANE_QUOTE_READ
+
+std::optional<Error> Quote::path(Node& out, PathStyle style) const {
+  TokenStream t;
+  if (std::optional<Error> e = tokens(t)) return e;
+  return read_back(t, ReadRequest{Fragment::Path, style}, out, nullptr);
+}
+
+std::optional<Error> Quote::item(Node& out, ItemContext context) const {
+  TokenStream t;
+  if (std::optional<Error> e = tokens(t)) return e;
+  return read_back(t, ReadRequest{Fragment::Item, PathStyle::Type, context}, out, nullptr);
+}
+
+std::optional<Error> Quote::stmts(std::vector<Node>& out) const {
+  TokenStream t;
+  if (std::optional<Error> e = tokens(t)) return e;
+  Node unused;
+  return read_back(t, ReadRequest{Fragment::Stmts}, unused, &out);
+}
+
+std::optional<Error> Quote::attrs(std::vector<Node>& out) const {
+  TokenStream t;
+  if (std::optional<Error> e = tokens(t)) return e;
+  Node unused;
+  return read_back(t, ReadRequest{Fragment::Attrs}, unused, &out);
+}
+
+}  // namespace syntax

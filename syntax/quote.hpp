@@ -1,0 +1,80 @@
+// Quasi-quotation: token streams built from Rust text with named holes, and
+// nodes read back from them.
+//
+// A template is Rust source text. Inside it
+//   #name          is replaced by the value bound to `name` (tokens, one
+//                  token, or a node's printed tokens);
+//   #( … )*        repeats its contents once per element of the list holes
+//   #( … ),*       it mentions (all of the same length), with an optional
+//                  one-token separator (here `,`) between the repetitions;
+//   ##             is a literal `#` (needed only before an identifier or a
+//                  parenthesis; `#[…]` and `#!` are plain tokens).
+// The template's own tokens, group spans included, carry the quote's span
+// (the call site unless another is chosen); interpolated tokens keep theirs.
+// Values are pasted as they are: wrap an interpolated expression in
+// parentheses in the template where precedence could change its meaning.
+//
+// A template that does not lex, a hole without value, or a result that does
+// not read back as the requested node is a fault of the code that built the
+// quote; it comes back as an Error value, never as an exception.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cst.hpp"
+#include "error.hpp"
+#include "parser.hpp"
+#include "token.hpp"
+
+namespace syntax {
+
+class Quote {
+ public:
+  explicit Quote(std::string_view tmpl, Span span = call_site()) : template_(tmpl), span_(span) {}
+
+  Quote& with(std::string_view name, TokenStream tokens);
+  Quote& with(std::string_view name, const Token& token);
+  Quote& with(std::string_view name, const Node& node);
+  // An identifier made from text, carrying `span`.
+  Quote& with_ident(std::string_view name, std::string_view text, Span span);
+  // List holes, for repetitions.
+  Quote& with_list(std::string_view name, std::vector<TokenStream> items);
+  Quote& with_list(std::string_view name, const std::vector<Node>& nodes);
+
+  // The expanded tokens.
+  std::optional<Error> tokens(TokenStream& out) const;
+
+  // The expansion read back as one node; the whole expansion must be used.
+  std::optional<Error> type(Node& out) const;
+  std::optional<Error> expr(Node& out) const;
+  std::optional<Error> pat(Node& out) const;
+  std::optional<Error> path(Node& out, PathStyle style) const;
+  std::optional<Error> block(Node& out) const;
+  std::optional<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
+  std::optional<Error> generic_params(Node& out) const;
+  std::optional<Error> where_clause(Node& out) const;
+  // Sequences read until the expansion ends.
+  std::optional<Error> stmts(std::vector<Node>& out) const;
+  std::optional<Error> attrs(std::vector<Node>& out) const;
+  // `bound (+ bound)*`, its nodes and `+` tokens appended to `into`.
+  std::optional<Error> bounds(Node& into) const;
+
+ private:
+  struct Hole {
+    std::string name;
+    bool is_list = false;
+    TokenStream tokens;
+    std::vector<TokenStream> items;
+  };
+
+  Hole& bind(std::string_view name);
+
+  std::string template_;
+  Span span_;
+  std::vector<Hole> holes_;
+};
+
+}  // namespace syntax
