@@ -34,14 +34,7 @@ const GNU: Toolchain = Toolchain {
     install_hint: "install g++ or clang",
 };
 const APPLE_CLANG: Toolchain = Toolchain {
-    compile_flags: &[
-        "-std=c++20",
-        "-stdlib=libc++",
-        "-O2",
-        "-fPIC",
-        "-fvisibility=hidden",
-        "-c",
-    ],
+    compile_flags: &["-std=c++20", "-stdlib=libc++", "-O2", "-fPIC", "-fvisibility=hidden", "-c"],
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("c++"),
@@ -73,9 +66,8 @@ fn main() {
     } else {
         &GNU
     };
-    let extra_flags: Vec<String> = env::var("CXXFLAGS")
-        .map(|f| f.split_whitespace().map(str::to_owned).collect())
-        .unwrap_or_default();
+    let extra_flags: Vec<String> =
+        env::var("CXXFLAGS").map(|f| f.split_whitespace().map(str::to_owned).collect()).unwrap_or_default();
 
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
@@ -118,11 +110,7 @@ fn jobs() -> usize {
 
 fn object_path(source: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
     // `syntax/token.cpp` and a future `src/token.cpp` must not collide.
-    let dir = source
-        .parent()
-        .and_then(Path::file_name)
-        .unwrap_or_default()
-        .to_string_lossy();
+    let dir = source.parent().and_then(Path::file_name).unwrap_or_default().to_string_lossy();
     let stem = source.file_stem().unwrap_or_default().to_string_lossy();
     out_dir.join(format!("{dir}_{stem}.{}", toolchain.object_ext))
 }
@@ -194,10 +182,7 @@ fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) -> PathBuf {
     let (tool, name) = if msvc {
         (OsString::from("lib.exe"), format!("{ARCHIVE}.lib"))
     } else {
-        (
-            env::var_os("AR").unwrap_or_else(|| OsString::from("ar")),
-            format!("lib{ARCHIVE}.a"),
-        )
+        (env::var_os("AR").unwrap_or_else(|| OsString::from("ar")), format!("lib{ARCHIVE}.a"))
     };
     let path = out_dir.join(name);
     // `ar` adds to an existing archive; start from nothing so that a removed

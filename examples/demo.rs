@@ -45,12 +45,6 @@ fn main() {
     let runtime = tokio::runtime::Builder::new_current_thread().build().expect("runtime");
     runtime.block_on(async {
         welcome(&English, &["Ada", "Grace"]).await;
-        welcome(
-            &Pirate {
-                ship: "Corvane".to_owned(),
-            },
-            &["Anne"],
-        )
-        .await;
+        welcome(&Pirate { ship: "Corvane".to_owned() }, &["Anne"]).await;
     });
 }

@@ -71,6 +71,11 @@ bool peek_path_start(const Parser& p) {
 
 bool peek_lifetime_at(const Cursor& c, unsigned n) {
   const Token* t = c.peek(n);
+  if (t != nullptr && t->is_open(Delimiter::None)) {
+    Cursor k = c;
+    for (unsigned i = 0; i < n; ++i) k = k.next();
+    return peek_lifetime_at(k.inside(), 0);
+  }
   const Token* name = c.peek(n + 1);
   return t != nullptr && t->is_punct('\'') && name != nullptr && name->is_ident();
 }

@@ -7,7 +7,7 @@
 
 namespace syntax {
 
-Error nesting_error(const Cursor& at) { return Error::at(at.span(), "too deeply nested"); }
+Error nesting_error(const Cursor& at) { return error_at(at, "nesting too deep"); }
 
 NestingGuard::NestingGuard(Parser& p) : p_(p), ok_(true) {
   int d = ++p.state.depth;

@@ -343,8 +343,8 @@ Node Parser::parse_item(ItemContext context) {
       return parse_macro_item(*this, std::move(n));
     case ItemStart::Unknown: break;
   }
-  if (cursor().at_end()) {
-    state.fail_expected("item");
+  if (look.cursor().at_end()) {
+    state.fail(error_at(look.cursor(), "expected item"));
     return n;
   }
   return parse_unknown_item(*this, std::move(n));
