@@ -131,6 +131,7 @@ TEST(AnnotatedItem, RefusedItemsReportWhereExpected) {
       {"impl S {}", "expected a trait impl", "0:0"},
       {"#[a] impl<T> S<T> where T: Copy { fn f() {} }", "expected a trait impl", "0:0"},
       {"unsafe impl S {}", "expected a trait impl", "0:0"},
+      {"impl dyn for<'a> Fn(&'a u8) {}", "expected a trait impl", "0:0"},
       // a visibility leads to the trait parser
       {"pub impl Tr for S {}", "expected `trait`", "1:5"},
       {"pub struct S;", "expected `trait`", "1:5"},
