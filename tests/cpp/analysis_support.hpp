@@ -17,7 +17,7 @@
 
 namespace corvane_test {
 
-enum class Read { Item, Type, Block };
+enum class Read { Item, Type, Block, Pat };
 
 // Tokens separated by single spaces, except that the two halves of `->`,
 // `=>`, `::` and `..` meet and so do a lifetime's apostrophe and name, so
@@ -63,6 +63,7 @@ inline Parsed parse_as(std::string_view source, Read what) {
     case Read::Item: out.node = p.parse_item(syntax::ItemContext::Module); break;
     case Read::Type: out.node = p.parse_type(); break;
     case Read::Block: out.node = p.parse_block(); break;
+    case Read::Pat: out.node = p.parse_pat(); break;
   }
   out.ok = syntax::finish_complete_parse(p.state);
   if (!out.ok) ADD_FAILURE() << "parse failed: " << source << ": " << describe_error(p.state.error(), out.map);
@@ -72,6 +73,7 @@ inline Parsed parse_as(std::string_view source, Read what) {
 inline Parsed parse_item(std::string_view source) { return parse_as(source, Read::Item); }
 inline Parsed parse_type(std::string_view source) { return parse_as(source, Read::Type); }
 inline Parsed parse_block(std::string_view source) { return parse_as(source, Read::Block); }
+inline Parsed parse_pat(std::string_view source) { return parse_as(source, Read::Pat); }
 
 // The signature of the first function member of a trait or impl (or of the
 // item itself when it is a function).
