@@ -124,22 +124,6 @@ TEST(ParseType, Errors) {
   for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, type_rule).error_text(), c.error) << c.source;
 }
 
-struct DepthRun {
-  std::string source_at_limit, source_past_limit;
-  bool at_limit_ok = false;
-  std::string past_limit_error;
-};
-
-void run_depth(void* arg) {
-  auto* run = static_cast<DepthRun*>(arg);
-  Parsed ok = parse_as(run->source_at_limit, type_rule);
-  run->at_limit_ok = round_trips(ok);
-  syntax::ConstWalker walker;  // the default descent goes to the bottom too
-  walker.visit(ok.node);
-  Parsed deep = parse_as(run->source_past_limit, type_rule);
-  run->past_limit_error = deep.error ? deep.error->first_text() : "";
-}
-
 // At the nesting limit a type parses, is walked and destroyed on a thread
 // with a 2 MiB stack; one level more is an error value.
 TEST(ParseType, NestingLimitOnASmallStack) {
@@ -161,10 +145,10 @@ TEST(ParseType, NestingLimitOnASmallStack) {
   };
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "u8" + repeat(c.close, n); };
-    DepthRun run{source(c.levels), source(c.levels + 1), false, ""};
-    run_with_stack(2 << 20, run_depth, &run);
-    EXPECT_TRUE(run.at_limit_ok) << c.open;
-    EXPECT_EQ(run.past_limit_error, "nesting too deep") << c.open;
+    DepthCheck check{type_rule, source(c.levels), source(c.levels + 1)};
+    check_depth(check);
+    EXPECT_TRUE(check.at_limit_ok) << c.open;
+    EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;
   }
 }
 
