@@ -115,14 +115,18 @@ TEST(ParsePat, Errors) {
 
 TEST(ParsePat, NestingLimitOnASmallStack) {
   struct Case {
-    const char* open;
+    const char* open;  // one nesting level around `x`
     const char* close;
+    int levels;  // how many levels take exactly the whole limit
   };
-  const Case cases[] = {{"&", ""}, {"(", ")"}, {"[", "]"}, {"S(", ")"}, {"S { a: ", " }"}, {"x @ ", ""}, {"$(", ")"}};
-  const int levels = syntax::kMaxDepth - 1;  // `x` is one more
+  // A pattern counts one level, so does a path (`x` is none).
+  const int limit = syntax::kMaxDepth;
+  const Case cases[] = {{"&", "", limit - 1},       {"(", ")", limit - 1},         {"[", "]", limit - 1},
+                        {"x @ ", "", limit - 1},    {"$(", ")", limit - 1},        {"S(", ")", limit - 1},
+                        {"S { a: ", " }", limit - 1}};
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "x" + repeat(c.close, n); };
-    DepthCheck check{pat_rule, source(levels), source(levels + 1)};
+    DepthCheck check{pat_rule, source(c.levels), source(c.levels + 1)};
     check_depth(check);
     EXPECT_TRUE(check.at_limit_ok) << c.open;
     EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;

@@ -130,18 +130,19 @@ TEST(ParseType, NestingLimitOnASmallStack) {
   struct Case {
     const char* open;  // one nesting level around `u8`
     const char* close;
-    int levels;  // how many levels take exactly the whole limit (`u8` is one more)
+    int levels;  // how many levels take exactly the whole limit
   };
+  // A type counts one level, so does a path; `u8` at the bottom is both.
   const int limit = syntax::kMaxDepth;
   const Case cases[] = {
-      {"&", "", limit - 1},
-      {"(", ")", limit - 1},
-      {"[", "]", limit - 1},
-      {"*const ", "", limit - 1},
-      {"Vec<", ">", limit - 2},  // the outermost type, then one argument list per level
-      {"<", " as Tr>::A", limit - 1},
-      {"fn(", ")", limit - 1},
-      {"$(", ")", limit - 1},
+      {"&", "", limit - 2},
+      {"(", ")", limit - 2},
+      {"[", "]", limit - 2},
+      {"*const ", "", limit - 2},
+      {"fn(", ")", limit - 2},
+      {"$(", ")", limit - 2},
+      {"Vec<", ">", limit - 4},  // the outer type and path, then one argument list per level
+      {"<", " as Tr>::A", limit / 2 - 1},  // a type and a path per level
   };
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "u8" + repeat(c.close, n); };
