@@ -19,6 +19,10 @@ Node parse_range_bound(Parser& p) {
   const Cursor& c = p.cursor();
   if (c.peek_literal() || c.peek_punct("-")) return p.parse_literal_expr();
   Node n(NodeKind::ExprPath);
+  if (!peek_path_start(p)) {
+    p.state.fail_expected("literal or path");
+    return n;
+  }
   n.push(p.parse_path(PathStyle::Expr));
   return n;
 }
@@ -138,8 +142,6 @@ Node parse_path_pat(Parser& p) {
 }  // namespace
 
 Node Parser::parse_pat() {
-  DepthGuard depth(*this);
-  if (!depth.ok) return Node(NodeKind::PatVerbatim);
   Node alts(NodeKind::PatOr);
   bool leading = peek_single(cursor(), '|');
   if (leading) bump(alts);

@@ -60,8 +60,6 @@ void parse_path_rest(Parser& p, Node& path, PathStyle style) {
 
 Node Parser::parse_path(PathStyle style) {
   Node path(NodeKind::Path);
-  DepthGuard depth(*this);
-  if (!depth.ok) return path;
   if (style != PathStyle::Mod && cursor().peek_punct("<")) {
     path.push(parse_qself(*this));
     if (failed() || !expect_punct(path, "::")) return path;
@@ -151,7 +149,8 @@ Node parse_generic_arg(Parser& p) {
 
 Node Parser::parse_generic_args() {
   Node n(NodeKind::GenericArgs);
-  if (!expect_punct(n, "<")) return n;
+  DepthGuard depth(*this);
+  if (!depth.ok || !expect_punct(n, "<")) return n;
   while (!cursor().peek_punct(">")) {
     n.push(parse_generic_arg(*this));
     if (failed() || !eat_punct(n, ",")) break;

@@ -15,7 +15,7 @@
 #include "syntax/parser.hpp"
 #include "test_support.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 
 using Rule = syntax::Node (*)(syntax::Parser&);
 
@@ -129,4 +129,4 @@ inline std::string repeat(std::string_view s, int n) {
   return out;
 }
 
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar

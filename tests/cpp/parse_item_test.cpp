@@ -2,7 +2,7 @@
 
 #include "parse_fixture.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 namespace {
 
 using syntax::Edition;
@@ -29,7 +29,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       // data types
       "struct U; struct T(u8, T); struct N { a: u8, pub b: Vec<u8>, }",
       "struct W<T> where T: Copy { t: T } struct X<T>(T) where T: Copy; struct Y<T> where T: Copy;",
-      "union U<T: Copy> where T: Send { a: T, b: f32 } fn union() {}",
+      "union U<T: Copy> where T: Send { a: T, b: f32 } pub(crate) union V { a: u8 } fn union() {}",
       "enum E<T> { A, B(T, u8), C { x: u8, y: T }, #[cfg(x)] D = 1, E = 2, }",
       "struct S { unsafe f: u8 }",
       // traits
@@ -355,4 +355,4 @@ TEST(ParseItem, NestingLimitOnASmallStack) {
 }
 
 }  // namespace
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar

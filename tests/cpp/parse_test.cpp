@@ -49,7 +49,7 @@ struct Accepted {
 
 // What the attribute may be written on parses and prints back exactly: every
 // token, its spacing, its span.
-TEST(ParseItem, AcceptedItemsPrintBackTokenForToken) {
+TEST(AnnotatedItem, AcceptedItemsPrintBackTokenForToken) {
   const Accepted cases[] = {
       {"trait T {}", ItemKind::Trait},
       {"pub trait T {}", ItemKind::Trait},
@@ -89,7 +89,7 @@ TEST(ParseItem, AcceptedItemsPrintBackTokenForToken) {
 
 // The outer attributes lead the node in the order written; the inner ones
 // stay inside the body, after its `{`.
-TEST(ParseItem, OuterAttributesLeadInnerStayInBody) {
+TEST(AnnotatedItem, OuterAttributesLeadInnerStayInBody) {
   syntax::LexResult lexed = syntax::lex("#[a] /// b\nimpl X for Y { #![c] }");
   Parsed r = parse_tokens(lexed.tokens);
   ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
@@ -107,7 +107,7 @@ TEST(ParseItem, OuterAttributesLeadInnerStayInBody) {
 
 // A method without body in an impl block stays raw tokens, from its first
 // attribute to its `;`.
-TEST(ParseItem, BodylessImplMethodIsKeptRaw) {
+TEST(AnnotatedItem, BodylessImplMethodIsKeptRaw) {
   syntax::LexResult lexed = syntax::lex("impl T for S { #[a] async fn f(&self); fn g() {} }");
   Parsed r = parse_tokens(lexed.tokens);
   ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
@@ -123,7 +123,7 @@ struct Refused {
   const char* location;  // line:column; 0:0 is the call site
 };
 
-TEST(ParseItem, RefusedItemsReportWhereExpected) {
+TEST(AnnotatedItem, RefusedItemsReportWhereExpected) {
   const Refused cases[] = {
       // an inherent impl, however well formed, is refused as a whole
       {"impl S {}", "expected a trait impl", "0:0"},
@@ -167,7 +167,7 @@ TEST(ParseItem, RefusedItemsReportWhereExpected) {
 
 // Malformed traits and impls are the grammar parser's to report; what
 // matters here is that they fail, at the user's tokens, without an item.
-TEST(ParseItem, MalformedItemsFailWithTheGrammarError) {
+TEST(AnnotatedItem, MalformedItemsFailWithTheGrammarError) {
   const char* cases[] = {
       "trait T",
       "trait {}",
@@ -196,7 +196,7 @@ struct InvisibleCase {
 
 // Items that `macro_rules!` assembles from fragments parse like the written
 // item; an item handed over as one `$item` group comes back unwrapped.
-TEST(ParseItem, InvisibleGroupsFromMacroFragments) {
+TEST(AnnotatedItem, InvisibleGroupsFromMacroFragments) {
   const InvisibleCase cases[] = {
       {"$(pub) trait T {}", false},
       {"$(pub(crate)) unsafe trait T {}", false},
@@ -239,7 +239,7 @@ std::string repeated(const char* piece, int n) {
 
 // Nesting far beyond the depth limit is an error value or a correct parse,
 // never a stack overflow; nesting that real code has parses.
-TEST(ParseItem, DeepNesting) {
+TEST(AnnotatedItem, DeepNesting) {
   const int kDeep = 100000;
   const std::string deep[] = {
       "trait T { fn f() " + repeated("{", kDeep) + repeated("}", kDeep) + " }",
