@@ -35,6 +35,8 @@ struct Toolchain {
     std_lib: Option<&'static str>,
     /// What to install when the compiler is missing.
     install_hint: &'static str,
+    /// Flag that adds an include directory, glued to the path.
+    include_flag: &'static str,
 }
 
 const GNU: Toolchain = Toolchain {
@@ -43,6 +45,7 @@ const GNU: Toolchain = Toolchain {
     object_ext: "o",
     std_lib: Some("stdc++"),
     install_hint: "install g++ or clang",
+    include_flag: "-I",
 };
 const APPLE_CLANG: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-stdlib=libc++", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -50,6 +53,7 @@ const APPLE_CLANG: Toolchain = Toolchain {
     object_ext: "o",
     std_lib: Some("c++"),
     install_hint: "install the Xcode command line tools (xcode-select --install)",
+    include_flag: "-I",
 };
 const MSVC: Toolchain = Toolchain {
     compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
@@ -57,6 +61,7 @@ const MSVC: Toolchain = Toolchain {
     object_ext: "obj",
     std_lib: None,
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
+    include_flag: "/I",
 };
 
 fn main() {
@@ -77,10 +82,13 @@ fn main() {
     } else {
         &GNU
     };
-    let extra_flags: Vec<String> =
-        env::var("CXXFLAGS").map(|f| f.split_whitespace().map(str::to_owned).collect()).unwrap_or_default();
-
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
+    let mut extra_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    if let Ok(flags) = env::var("CXXFLAGS") {
+        extra_flags.extend(flags.split_whitespace().map(str::to_owned));
+    }
+
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let units = write_units(&list_sources(&root), &out_dir);
 

@@ -107,14 +107,28 @@ void parse_item(Parser& p, Item& out) {
   out.node = std::move(node);
 }
 
-bool parse_item(const TokenBuffer& tokens, Item& out, Error& error) {
-  Parser p(Cursor::top(tokens));
+namespace {
+
+bool parse_item_completely(const TokenBuffer& tokens, syntax::Edition edition, Item& out, Error& error) {
+  Parser p(Cursor::top(tokens), edition);
   parse_item(p, out);
   if (!syntax::finish_complete_parse(p.state)) {
     error = p.state.take_error();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+// The host does not say which edition the item was written in. Tokens that
+// fail as 2021 code get a second chance as 2015 code (`fn dyn()`, `Box<Fn()>`
+// bare trait objects), since rustc has already accepted them in the user's
+// edition; the error reported is the first one.
+bool parse_item(const TokenBuffer& tokens, Item& out, Error& error) {
+  if (parse_item_completely(tokens, syntax::Edition::E2021, out, error)) return true;
+  Error ignored;
+  return parse_item_completely(tokens, syntax::Edition::E2015, out, ignored);
 }
 
 void print_item(const Item& item, syntax::TokenStream& out) { syntax::print(item.node, out); }

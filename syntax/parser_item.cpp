@@ -363,7 +363,9 @@ bool Parser::at_item_start() const {
   if (peek_kw(c, 0, "static"))
     return peek_kw(c, 1, "mut") || (peek_name(look, 1) && !peek_kw(c, 1, "move") && !peek_kw(c, 1, "async"));
   if (peek_kw(c, 0, "const")) {
-    if (peek_kw(c, 1, "move") || peek_kw(c, 1, "async") || peek_kw(c, 1, "static")) return false;
+    // `const async fn` is an item, `const async ||` a closure.
+    if (peek_kw(c, 1, "async")) return peek_kw(c, 2, "fn") || peek_kw(c, 2, "unsafe") || peek_kw(c, 2, "extern");
+    if (peek_kw(c, 1, "move") || peek_kw(c, 1, "static")) return false;
     const Token* t = c.peek(1);
     return t != nullptr && t->is_ident();
   }
@@ -386,7 +388,8 @@ bool Parser::at_item_start() const {
     const Token* name = c.peek(2);
     return name != nullptr && name->is_ident();
   }
-  return false;
+  // `macro m(…) {…}` (unstable), kept raw by parse_item.
+  return peek_kw(c, 0, "macro") && peek_name(look, 1);
 }
 
 }  // namespace syntax

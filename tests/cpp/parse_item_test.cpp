@@ -41,7 +41,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       "impl<T: Clone> Tr<T> for Vec<T> where T: Send { fn f(&self) {} type A = u8; const N: u8 = 1; }",
       "unsafe impl Send for S {} impl !Sync for S {} default impl<T> X for T {} impl<T> dyn Tr<T> + Send {}",
       "impl S { pub const fn new() -> Self { S } default fn f() {} } impl<'a> T for &'a mut S {}",
-      "impl <T as Tr>::A {} impl<const N: usize> T for [u8; N] {} impl X for fn(u8) -> u8 {}",
+      "impl <T as Tr>::A {} impl <'a + Tr>::A {} impl<const N: usize> T for [u8; N] {} impl X for fn(u8) -> u8 {}",
       "impl T for for<'a> fn(&'a u8) {} impl T for S { type G<'a> = &'a u8 where Self: 'a; }",
       // modules, use, extern
       "mod m; pub mod n { #![allow(x)] fn f() {} } unsafe mod u {}",
@@ -59,7 +59,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       "macro_rules! r { () => () }",
       // generics in every position
       "fn f<'a: 'b + 'c, 'b, T: 'a + Clone + ?Sized, U = u8, #[cfg(x)] V, const N: usize = 3, const M: bool = { true }>() {}",
-      "fn f<T>() where T: Iterator<Item: Send>, for<'a> &'a T: IntoIterator, 'a: 'b, T:, {}",
+      "fn f<T>() where T: Iterator<Item: Send>, for<'a> &'a T: IntoIterator, 'a: 'b, T:, dyn A + 'a: A, {}",
       "fn f<T: ~const Clone + const Default + async Fn() + !Send + (Copy) + for<'a> Tr<'a>>() {}",
       "fn f() -> impl Sized + use<'a, T, Self> {}",
   };
@@ -284,10 +284,10 @@ TEST(ParseItem, ItemStartsInBlocks) {
   const char* items[] = {"fn f", "pub x", "struct S", "enum E", "union U {}", "trait T", "auto trait T", "impl T",
                          "mod m", "use a", "type A", "extern \"C\" {}", "extern crate a", "static X", "static mut X",
                          "const X", "const fn f", "const _", "unsafe fn f", "unsafe impl T", "unsafe trait T",
-                         "unsafe extern \"C\" {}", "unsafe mod m", "async fn f", "async unsafe fn f", "safe fn f",
-                         "default fn f", "default impl T", "macro_rules! m {}", "#[a] fn f"};
+                         "unsafe extern \"C\" {}", "unsafe mod m", "async fn f", "async unsafe fn f", "const async fn f", "safe fn f",
+                         "default fn f", "default impl T", "macro_rules! m {}", "macro m() {}", "#[a] fn f"};
   const char* others[] = {"union.x",     "union = 1",      "static || {}", "static move || {}", "const {}",
-                          "const || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
+                          "const || {}", "const async || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
                           "default",     "safe",           "auto",          "x",                 "#[a] x"};
   for (const char* source : items) {
     Parsed p = parse_as(source, [](syntax::Parser& parser) {

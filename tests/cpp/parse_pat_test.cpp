@@ -80,6 +80,8 @@ TEST(ParsePat, LiteralsAndRanges) {
       {"[1.., ..=9]", "(PatSlice [ (PatRange (ExprVerbatim) . .) , (PatRange . . = (ExprVerbatim)) ])"},
       {"x @ 1..=5", "(PatIdent x @ (PatRange (ExprVerbatim) . . = (ExprVerbatim)))"},
       {"const { 1 }", "(PatConst const (Block { (ExprStmt (ExprVerbatim)) }))"},
+      {"0..=const { N }", "(PatRange (ExprVerbatim) . . = (ExprVerbatim))"},
+      {"const { N }.. | 1", "(PatOr (PatRange (ExprVerbatim) . .) | (PatLit (ExprVerbatim)))"},
   };
   for (const Case& c : cases) {
     Parsed p = parse_as(c.source, pat_rule);

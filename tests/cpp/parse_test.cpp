@@ -68,6 +68,8 @@ TEST(AnnotatedItem, AcceptedItemsPrintBackTokenForToken) {
        "  fn size(self: Box<Self>) -> usize where Self: Sized { N }\n"
        "  m!(a b c);\n  n! { x }\n}",
        ItemKind::Trait},
+      // 2015 code: the host does not say which edition it gets
+      {"trait T { fn dyn(&self, u8); fn f() -> Box<Fn() + Send>; }", ItemKind::Trait},
       {"impl<T: Clone> Tr for Vec<T> where T: Send {}", ItemKind::Impl},
       {"unsafe impl T for S {}", ItemKind::Impl},
       {"impl !Send for S {}", ItemKind::Impl},
@@ -129,6 +131,7 @@ TEST(AnnotatedItem, RefusedItemsReportWhereExpected) {
       {"impl S {}", "expected a trait impl", "0:0"},
       {"#[a] impl<T> S<T> where T: Copy { fn f() {} }", "expected a trait impl", "0:0"},
       {"unsafe impl S {}", "expected a trait impl", "0:0"},
+      {"impl dyn for<'a> Fn(&'a u8) {}", "expected a trait impl", "0:0"},
       // a visibility leads to the trait parser
       {"pub impl Tr for S {}", "expected `trait`", "1:5"},
       {"pub struct S;", "expected `trait`", "1:5"},

@@ -45,6 +45,8 @@ TEST(ParseType, Shapes) {
        "(PathSegment Fn (ParenArgs ( (TypeRef & (Lifetime 'a) (TypePath (Path (PathSegment u8)))) ) (RetType - > "
        "(TypePath (Path (PathSegment u8)))))))) + (TraitBound (Path (PathSegment Send))))"},
       {"Tr + Send", "(TypeDynTrait (TraitBound (Path (PathSegment Tr))) + (TraitBound (Path (PathSegment Send))))"},
+      {"(Tr) + 'a",
+       "(TypeDynTrait (TraitBound ( (TraitBound (Path (PathSegment Tr))) )) + (LifetimeBound (Lifetime 'a)))"},
       {"<T as Tr<u8>>::A",
        "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Tr (GenericArgs < (TypeArg "
        "(TypePath (Path (PathSegment u8)))) >))) >) : : (PathSegment A)))"},
