@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "../syntax/token.hpp"
 
@@ -32,11 +33,16 @@ struct CorvaneSpan {
 // kind: 0 ident, 1 punct, 2 literal, 3 open, 4 close (syntax::TokenKind).
 // delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none. spacing: 0 alone, 1 joint.
 // Text is [text_offset, text_offset + text_len) of the stream's arena.
+// `copied` is set by the core on an output Open token whose group is an exact
+// copy of the item's input group with the same group_span: the bridge then
+// hands back the host's own group. The host keeps what a macro_rules!
+// substitution meant (an expression's precedence, say) only in its own
+// groups, so a rebuilt one would change the meaning of the code.
 struct CorvaneToken {
   uint8_t kind;
   uint8_t delimiter;
   uint8_t spacing;
-  uint8_t reserved;
+  uint8_t copied;
   uint32_t text_offset;
   uint32_t text_len;
   CorvaneSpan span;
@@ -52,8 +58,11 @@ struct CorvaneStream {
 
 // Either `output` or, when `fault` is non-null, the message of an internal
 // failure (no output then). Both stay valid until corvane_free.
+// `item_unchanged` is set when the output is exactly the item's input, which
+// the bridge then returns as the host gave it.
 struct CorvaneResult {
   CorvaneStream output;
+  uint32_t item_unchanged;
   const char* fault;
   size_t fault_len;
   void* owner;
@@ -62,3 +71,15 @@ struct CorvaneResult {
 void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept;
 void corvane_free(CorvaneResult* result) noexcept;
 }
+
+namespace corvane {
+
+// Sets `copied` on every output group that is an exact copy of the input
+// group it names by its group span, outermost first (a copied group's insides
+// are not looked at again). Comparisons stop at the first difference; a fixed
+// budget keeps the work linear even when many nested groups each differ only
+// deep inside, at the cost of rebuilding the rest.
+void mark_copied_groups(const syntax::TokenStream& in, const syntax::TokenStream& out,
+                        std::vector<CorvaneToken>& records);
+
+}  // namespace corvane

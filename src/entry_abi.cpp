@@ -1,5 +1,6 @@
 // The C boundary: checks and converts the bridge's flat records, and keeps
 // every exception on this side of it.
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,18 @@ void write_stream(const TokenStream& tokens, ResultStorage& storage) {
   }
 }
 
+bool same_token(const Token& a, const Token& b) {
+  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
+         a.group_span == b.group_span && a.text == b.text;
+}
+
+bool same_stream(const TokenStream& a, const TokenStream& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same_token(a[i], b[i])) return false;
+  return true;
+}
+
 void publish(ResultStorage* storage, CorvaneResult* result) {
   result->owner = storage;
   if (!storage->fault.empty()) {
@@ -111,6 +124,39 @@ void fail(CorvaneResult* result, ResultStorage* storage, const char* message) no
 }
 
 }  // namespace
+
+void mark_copied_groups(const TokenStream& in, const TokenStream& out, std::vector<CorvaneToken>& records) {
+  std::vector<std::pair<uint32_t, size_t>> input_open;  // (group-span handle, index of the input Open)
+  std::vector<size_t> input_close(in.size(), 0);
+  std::vector<size_t> open_stack;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].kind == TokenKind::Close) {
+      input_close[open_stack.back()] = i;
+      open_stack.pop_back();
+    }
+    if (in[i].kind != TokenKind::Open) continue;
+    open_stack.push_back(i);
+    input_open.emplace_back(in[i].group_span.lo, i);
+  }
+  std::sort(input_open.begin(), input_open.end());
+  size_t budget = 4 * (in.size() + out.size()) + 4096;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    if (t.kind != TokenKind::Open) continue;
+    auto found = std::lower_bound(input_open.begin(), input_open.end(), std::make_pair(t.group_span.lo, size_t{0}));
+    if (found == input_open.end() || found->first != t.group_span.lo) continue;
+    size_t a = found->second;
+    size_t a_end = input_close[a];
+    size_t b_end = i + (a_end - a);
+    if (b_end >= out.size()) continue;
+    size_t k = 0;
+    while (k <= a_end - a && budget > 0 && same_token(in[a + k], out[i + k])) ++k, --budget;
+    if (k <= a_end - a) continue;
+    records[i].copied = 1;
+    i = b_end;
+  }
+}
+
 }  // namespace corvane
 
 extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept {
@@ -120,8 +166,12 @@ extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* i
   ResultStorage* storage = nullptr;
   try {
     storage = new ResultStorage();
-    write_stream(expand_attribute(read_stream(args), read_stream(item)), *storage);
+    TokenStream input = read_stream(item);
+    TokenStream output = expand_attribute(read_stream(args), input);
+    write_stream(output, *storage);
+    mark_copied_groups(input, output, storage->tokens);
     publish(storage, result);
+    result->item_unchanged = same_stream(input, output) ? 1 : 0;
   } catch (const std::exception& e) {
     fail(result, storage, e.what());
   } catch (...) {

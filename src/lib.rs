@@ -24,7 +24,10 @@
 //! as an open and a close record) with all texts in one arena. Spans stay here
 //! in a table and cross as indices: the core names the span of every output
 //! token by the index of an input token's span (0 is the call site) and may
-//! ask for it to be re-resolved at the mixed site.
+//! ask for it to be re-resolved at the mixed site. Groups the core copied
+//! unchanged, and an item it left unchanged, are handed back as the compiler's
+//! own: only those keep what a `macro_rules!` substitution meant (the
+//! precedence of an `$e:expr`, for one).
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -32,11 +35,22 @@ use std::fmt::Write;
 
 #[proc_macro_attribute]
 pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
-    let mut spans = vec![Span::call_site()];
-    let args = FlatStream::from_stream(args, &mut spans);
-    let item = FlatStream::from_stream(item, &mut spans);
-    let result = CoreResult::expand(&args.raw(), &item.raw());
-    result.rebuild(&spans)
+    let mut host = HostTables { spans: vec![Span::call_site()], groups: Vec::new() };
+    let flat_args = FlatStream::from_stream(args, &mut host);
+    let flat_item = FlatStream::from_stream(item.clone(), &mut host);
+    let result = CoreResult::expand(&flat_args.raw(), &flat_item.raw());
+    if result.0.fault.is_null() && result.0.item_unchanged != 0 {
+        return item;
+    }
+    result.rebuild(&host)
+}
+
+/// What stays on this side: every input span by handle, and every input
+/// group by the handle of its whole span (handles only grow, so the groups
+/// are sorted by it).
+struct HostTables {
+    spans: Vec<Span>,
+    groups: Vec<(u32, Group)>,
 }
 
 #[repr(C)]
@@ -53,7 +67,7 @@ struct RawToken {
     kind: u8,
     delimiter: u8,
     spacing: u8,
-    reserved: u8,
+    copied: u8,
     text_offset: u32,
     text_len: u32,
     span: RawSpan,
@@ -71,6 +85,7 @@ struct RawStream {
 #[repr(C)]
 struct RawResult {
     output: RawStream,
+    item_unchanged: u32,
     fault: *const u8,
     fault_len: usize,
     owner: *mut c_void,
@@ -114,11 +129,9 @@ struct FlatStream {
 impl FlatStream {
     /// Flattens with an explicit stack, so that no nesting depth can exhaust
     /// the compiler's stack.
-    fn from_stream(stream: TokenStream, spans: &mut Vec<Span>) -> FlatStream {
-        let mut flat = FlatStream {
-            tokens: Vec::new(),
-            text: String::new(),
-        };
+    fn from_stream(stream: TokenStream, host: &mut HostTables) -> FlatStream {
+        let spans = &mut host.spans;
+        let mut flat = FlatStream { tokens: Vec::new(), text: String::new() };
         let mut levels = vec![(stream.into_iter(), None::<(u8, Span)>)];
         while let Some((iter, close)) = levels.last_mut() {
             let Some(tree) = iter.next() else {
@@ -149,6 +162,7 @@ impl FlatStream {
                     let whole = handle(spans, group.span());
                     flat.push(OPEN, delimiter, 0, "", open, whole);
                     levels.push((group.stream().into_iter(), Some((delimiter, group.span_close()))));
+                    host.groups.push((whole.lo, group));
                 }
             }
         }
@@ -168,16 +182,7 @@ impl FlatStream {
         write!(self.text, "{text}").unwrap_or_else(|_| internal_error("token text"));
         let text_offset = offset(start);
         let text_len = offset(self.text.len()) - text_offset;
-        self.tokens.push(RawToken {
-            kind,
-            delimiter,
-            spacing,
-            reserved: 0,
-            text_offset,
-            text_len,
-            span,
-            group_span,
-        });
+        self.tokens.push(RawToken { kind, delimiter, spacing, copied: 0, text_offset, text_len, span, group_span });
     }
 
     fn raw(&self) -> RawStream {
@@ -197,11 +202,7 @@ fn offset(n: usize) -> u32 {
 fn handle(spans: &mut Vec<Span>, span: Span) -> RawSpan {
     let index = offset(spans.len());
     spans.push(span);
-    RawSpan {
-        lo: index,
-        hi: index,
-        mixed_site: 0,
-    }
+    RawSpan { lo: index, hi: index, mixed_site: 0 }
 }
 
 /// The core's answer; freed by the core when dropped, also while a panic
@@ -218,12 +219,8 @@ impl Drop for CoreResult {
 impl CoreResult {
     fn expand(args: &RawStream, item: &RawStream) -> CoreResult {
         let mut result = CoreResult(RawResult {
-            output: RawStream {
-                tokens: std::ptr::null(),
-                len: 0,
-                text: std::ptr::null(),
-                text_len: 0,
-            },
+            output: RawStream { tokens: std::ptr::null(), len: 0, text: std::ptr::null(), text_len: 0 },
+            item_unchanged: 0,
             fault: std::ptr::null(),
             fault_len: 0,
             owner: std::ptr::null_mut(),
@@ -234,7 +231,7 @@ impl CoreResult {
         result
     }
 
-    fn rebuild(&self, spans: &[Span]) -> TokenStream {
+    fn rebuild(&self, host: &HostTables) -> TokenStream {
         let r = &self.0;
         if !r.fault.is_null() {
             // SAFETY: the core keeps `fault_len` bytes at `fault` until freed.
@@ -243,14 +240,9 @@ impl CoreResult {
         }
         let out = &r.output;
         // SAFETY: the core keeps `len` tokens and `text_len` bytes until freed.
-        let (tokens, text) = unsafe {
-            (
-                slice_or_empty(out.tokens, out.len),
-                slice_or_empty(out.text, out.text_len),
-            )
-        };
+        let (tokens, text) = unsafe { (slice_or_empty(out.tokens, out.len), slice_or_empty(out.text, out.text_len)) };
         let text = std::str::from_utf8(text).unwrap_or_else(|_| internal_error("output text is not UTF-8"));
-        rebuild(tokens, text, spans)
+        rebuild(tokens, text, host)
     }
 }
 
@@ -263,10 +255,19 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
 }
 
 /// Rebuilds the output stream with an explicit stack of open groups.
-fn rebuild(tokens: &[RawToken], text: &str, spans: &[Span]) -> TokenStream {
+fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
+    let spans = &host.spans[..];
     let mut current: Vec<TokenTree> = Vec::new();
     let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
-    for token in tokens {
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
+        if token.kind == OPEN && token.copied != 0 {
+            current.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
+            i = after_group(tokens, i);
+            continue;
+        }
         let start = token.text_offset as usize;
         let body = text
             .get(start..start + token.text_len as usize)
@@ -282,19 +283,14 @@ fn rebuild(tokens: &[RawToken], text: &str, spans: &[Span]) -> TokenStream {
                 let (Some(c), None) = (chars.next(), chars.next()) else {
                     internal_error(&format!("punctuation `{body}` is not one character"))
                 };
-                let spacing = if token.spacing == 1 {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
-                };
+                let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(c, spacing);
                 punct.set_span(span);
                 current.push(TokenTree::Punct(punct));
             }
             LITERAL => {
-                let mut literal: Literal = body
-                    .parse()
-                    .unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal")));
+                let mut literal: Literal =
+                    body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal")));
                 literal.set_span(span);
                 current.push(TokenTree::Literal(literal));
             }
@@ -318,12 +314,32 @@ fn rebuild(tokens: &[RawToken], text: &str, spans: &[Span]) -> TokenStream {
     current.into_iter().collect()
 }
 
+fn copied_group(host: &HostTables, handle: u32) -> Group {
+    match host.groups.binary_search_by_key(&handle, |(h, _)| *h) {
+        Ok(found) => host.groups[found].1.clone(),
+        Err(_) => internal_error("copied group not found"),
+    }
+}
+
+/// The index after the Close that ends the group whose contents start at `i`.
+fn after_group(tokens: &[RawToken], mut i: usize) -> usize {
+    let mut depth = 1usize;
+    while depth > 0 {
+        let token = tokens.get(i).unwrap_or_else(|| internal_error("unclosed copied group"));
+        match token.kind {
+            OPEN => depth += 1,
+            CLOSE => depth -= 1,
+            _ => {}
+        }
+        i += 1;
+    }
+    i
+}
+
 /// `join` is not available on stable Rust, so a span range resolves to its
 /// first token's span.
 fn resolve(spans: &[Span], span: RawSpan) -> Span {
-    let base = *spans
-        .get(span.lo as usize)
-        .unwrap_or_else(|| internal_error("span handle out of range"));
+    let base = *spans.get(span.lo as usize).unwrap_or_else(|| internal_error("span handle out of range"));
     if span.mixed_site != 0 {
         Span::mixed_site().located_at(base)
     } else {

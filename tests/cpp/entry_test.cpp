@@ -247,8 +247,35 @@ TEST(Abi, PassesTheItemThroughRecordForRecord) {
     EXPECT_EQ(std::memcmp(&a.span, &b.span, sizeof a.span), 0);
     EXPECT_EQ(std::memcmp(&a.group_span, &b.group_span, sizeof a.group_span), 0);
   }
+  EXPECT_EQ(result.item_unchanged, 1u);
   corvane_free(&result);
   EXPECT_EQ(result.owner, nullptr);
+}
+
+TEST(Abi, GroupsCopiedUnchangedAreMarked) {
+  // Output: `(b [c])` copied whole, moved after `{d}`, whose contents changed;
+  // `(e)` copied in place; a new group with a span of its own.
+  TokenStream in = syntax::lex("a (b [c]) {d} (e)").tokens;
+  auto range = [&](size_t from, size_t to) { return TokenStream(in.begin() + from, in.begin() + to); };
+  TokenStream out = range(0, 1);
+  TokenStream brace = range(7, 10);
+  brace[1].text = "changed";
+  out.insert(out.end(), brace.begin(), brace.end());
+  TokenStream paren = range(1, 7);
+  out.insert(out.end(), paren.begin(), paren.end());
+  TokenStream tail = range(10, 13);
+  out.insert(out.end(), tail.begin(), tail.end());
+  out.push_back(syntax::make_open(Delimiter::Bracket, syntax::call_site()));
+  out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
+  ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
+
+  std::vector<CorvaneToken> records(out.size(), CorvaneToken{});
+  corvane::mark_copied_groups(in, out, records);
+  std::string marks;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i].is_open()) marks += records[i].copied ? 'c' : '-';
+  // `{`, `(b`, `[c` (inside a copied group, so not looked at), `(e`, `[]`.
+  EXPECT_EQ(marks, "-c-c-");
 }
 
 TEST(Abi, DeepNestingNeedsNoStack) {
@@ -261,7 +288,7 @@ TEST(Abi, DeepNestingNeedsNoStack) {
   CorvaneResult result;
   corvane_expand(&raw_args, &raw_item, &result);
   EXPECT_EQ(result.fault, nullptr);
-  EXPECT_EQ(result.output.len, deep.size());
+  EXPECT_EQ(result.output.len, 10u);  // not an item: one compile error
   corvane_free(&result);
 
   // As arguments, deep nesting is refused like any other argument.
