@@ -149,15 +149,14 @@ const char* leftover_text(Delimiter d) {
 }
 
 // The span of the first token left at this level, looking into invisible
-// groups (an empty one counts as nothing).
-bool first_remaining(Cursor c, Span& found) {
-  for (; !c.at_end(); c = c.next()) {
-    const Token& t = c.token();
-    if (t.kind == TokenKind::Open && t.delimiter == Delimiter::None) {
-      if (first_remaining(c.inside(), found)) return true;
-      continue;
-    }
-    found = c.span();
+// groups (an empty one counts as nothing). The level's tokens are scanned
+// flat, skipping the delimiters of invisible groups, so that no nesting depth
+// can exhaust the stack.
+bool first_remaining(const Cursor& c, Span& found) {
+  for (uint32_t i = c.pos; i < c.end; ++i) {
+    const Token& t = c.buffer->at(i);
+    if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delimiter == Delimiter::None) continue;
+    found = t.span;
     return true;
   }
   return false;
