@@ -1,5 +1,7 @@
 #include "lifetime.hpp"
 
+#include <set>
+
 #include "analysis_support.hpp"
 
 namespace corvane {
@@ -203,6 +205,78 @@ TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
   EXPECT_TRUE(slot.node->is(NodeKind::TypeParen));
   EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false}));
   EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false}));
+}
+
+
+// ---- descent over the kinds a parameter type can hold --------------------------
+
+// `#` stands for `&u8` (CollectLifetimes) or `impl A` (AddLifetimeToImplTrait).
+struct TypeRow {
+  NodeKind kind;
+  const char* type;
+  bool named;    // the `&u8` gets a lifetime
+  bool bounded;  // the `impl A` gets `'corvane`
+};
+
+const TypeRow kTypeRows[] = {
+    {NodeKind::TypePath, "Vec<#>", true, true},
+    {NodeKind::TypeRef, "&'a #", true, true},
+    {NodeKind::TypePtr, "*const #", true, true},
+    {NodeKind::TypeSlice, "[#]", true, true},
+    {NodeKind::TypeArray, "[#; 2]", true, true},
+    {NodeKind::TypeArray, "[u8; size_of::<#>()]", false, false},
+    {NodeKind::TypeTuple, "(u8, #)", true, true},
+    {NodeKind::TypeParen, "(#)", true, true},
+    {NodeKind::TypeFnPtr, "fn(x: #)", false, true},
+    {NodeKind::TypeFnPtr, "fn() -> #", false, true},
+    {NodeKind::TypeImplTrait, "impl Into<#>", true, true},
+    {NodeKind::TypeDynTrait, "dyn Into<#>", true, true},
+    {NodeKind::TypeMacro, "m!(#)", false, false},
+    {NodeKind::TypeGroup, "$(#)", true, true},
+    {NodeKind::QSelf, "<# as T>::X", true, true},
+    {NodeKind::ParenArgs, "dyn Fn(#)", false, true},
+    {NodeKind::AssocTypeArg, "dyn I<Item = #>", true, true},
+    {NodeKind::ConstArg, "A<{ size_of::<#>() }>", false, false},
+    {NodeKind::AssocConstArg, "A<N = { size_of::<#>() }>", false, false},
+    {NodeKind::ForBinder, "dyn for<T: Into<#>> Tr", true, true},
+};
+
+std::string with_marker(const char* type, const char* marker) {
+  std::string out = type;
+  size_t at = out.find('#');
+  return out.replace(at, 1, marker);
+}
+
+bool kind_holds(const Node& root, NodeKind kind, std::string_view marker) {
+  if (root.kind == kind && corvane_test::spaced(syntax::print(root)).find(marker) != std::string::npos) return true;
+  for (const auto& e : root.children)
+    if (e.node && kind_holds(*e.node, kind, marker)) return true;
+  return false;
+}
+
+TEST(TypeDescent, EveryTypeKindIsWalked) {
+  std::set<NodeKind> covered = {NodeKind::TypeNever, NodeKind::TypeInfer,
+                                NodeKind::TypeVerbatim /* not in a parsed tree */};
+  for (const TypeRow& row : kTypeRows) {
+    covered.insert(row.kind);
+    std::string kind(syntax::kind_name(row.kind));
+    Parsed lifetimes = corvane_test::parse_type(with_marker(row.type, "&u8"));
+    EXPECT_TRUE(kind_holds(lifetimes.node, row.kind, "& u8")) << kind << ": " << row.type;
+    CollectLifetimes collect;
+    collect.visit(lifetimes.node);
+    EXPECT_EQ(lifetimes.text().find("& u8") == std::string::npos, row.named) << kind << ": " << row.type;
+
+    Parsed impls = corvane_test::parse_type(with_marker(row.type, "impl A"));
+    AddLifetimeToImplTrait add;
+    add.visit(impls.node);
+    EXPECT_EQ(impls.text().find("impl 'corvane + A") != std::string::npos, row.bounded) << kind << ": " << row.type;
+  }
+#define CORVANE_NODE(kind, category)                                          \
+  if (syntax::Category::category == syntax::Category::Type) {                 \
+    EXPECT_TRUE(covered.count(NodeKind::kind)) << #kind " has no descent case"; \
+  }
+#include "syntax/nodes.def"
+#undef CORVANE_NODE
 }
 
 }  // namespace
