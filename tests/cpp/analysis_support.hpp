@@ -16,6 +16,7 @@
 #include "test_support.hpp"
 
 namespace corvane_test {
+inline namespace analysis {
 
 enum class Read { Item, Type, Block, Pat };
 
@@ -84,4 +85,5 @@ inline syntax::Node* first_signature(syntax::Node& item) {
   return nullptr;
 }
 
+}  // namespace analysis
 }  // namespace corvane_test

@@ -1,0 +1,7 @@
+#include "expand.hpp"
+
+namespace corvane {
+
+void expand(Item&, bool) {}
+
+}  // namespace corvane
