@@ -272,6 +272,7 @@ struct Shape {
 const Shape kShapes[] = {
     {"references", [](int n, const char* w) { return "{ let x: " + repeat("&", n) + w + "; }"; }},
     {"fn pointers", [](int n, const char* w) { return "{ let x: " + repeat("fn() -> ", n) + w + "; }"; }},
+    {"generic arguments", [](int n, const char* w) { return "{ let x: " + repeat("Vec<", n) + w + repeat(">", n) + "; }"; }},
     {"bindings", [](int n, const char* w) { return "{ let x: " + repeat("A<B = ", n) + w + repeat(">", n) + "; }"; }},
     {"qualified", [](int n, const char* w) { return "{ let x: " + repeat("<", n) + w + repeat(" as T>::X", n) + "; }"; }},
     {"parens", [](int n, const char* w) { return "{ " + repeat("(", n) + w + repeat(")", n) + " }"; }},
@@ -288,7 +289,7 @@ bool parses(const Shape& s, int n) {
 }
 
 // The deepest `n` the parser accepts for the shape (it stops somewhere below
-// 2 * kMaxDepth, since a level of these shapes counts once or twice).
+// 2 * kMaxDepth, since a level of these shapes counts once or more).
 int deepest(const Shape& s) {
   int lo = 1, hi = 2 * syntax::kMaxDepth;  // parses(lo), !parses(hi)
   EXPECT_TRUE(parses(s, lo) && !parses(s, hi)) << s.name;
@@ -304,7 +305,7 @@ int deepest(const Shape& s) {
 TEST(Descent, TreesAtTheParserLimitAreWalkedToTheBottom) {
   for (const deep::Shape& s : deep::kShapes) {
     int n = deep::deepest(s);
-    EXPECT_GE(n, syntax::kMaxDepth / 2 - 2) << s.name;
+    EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
     corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
     EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
     corvane_test::Parsed with_value = corvane_test::parse_block(s.make(n, "self"));
