@@ -205,10 +205,10 @@ bool kind_holds(const Node& root, NodeKind kind, std::string_view word) {
   return false;
 }
 
-corvane_test::Parsed parse_row(const std::string& code, Node*& walked) {
-  corvane_test::Parsed p = is_signature(code.c_str()) ? corvane_test::parse_item("trait X { " + code + "; }")
-                                                      : corvane_test::parse_block(code);
-  walked = is_signature(code.c_str()) ? corvane_test::first_signature(p.node) : &p.node;
+corvane_test::analysis::Parsed parse_row(const std::string& code, Node*& walked) {
+  corvane_test::analysis::Parsed p = is_signature(code.c_str()) ? corvane_test::analysis::parse_item("trait X { " + code + "; }")
+                                                      : corvane_test::analysis::parse_block(code);
+  walked = is_signature(code.c_str()) ? corvane_test::analysis::first_signature(p.node) : &p.node;
   return p;
 }
 
@@ -216,7 +216,7 @@ TEST(Descent, HasSelfOverEveryKind) {
   for (const Row& row : kRows) {
     std::string kind(syntax::kind_name(row.kind));
     Node* walked = nullptr;
-    corvane_test::Parsed p = parse_row(row.code, walked);
+    corvane_test::analysis::Parsed p = parse_row(row.code, walked);
     ASSERT_NE(walked, nullptr) << row.code;
     EXPECT_TRUE(kind_holds(p.node, row.kind, "Self") || kind_holds(p.node, row.kind, "self"))
         << kind << ": no such node around the word in " << row.code;
@@ -231,7 +231,7 @@ TEST(Descent, ReplaceSelfOverEveryKind) {
     std::string kind(syntax::kind_name(row.kind));
     std::string code = row.replace_code ? row.replace_code : with_lower_self(row.code);
     Node* walked = nullptr;
-    corvane_test::Parsed p = parse_row(code, walked);
+    corvane_test::analysis::Parsed p = parse_row(code, walked);
     EXPECT_TRUE(kind_holds(p.node, row.kind, "self")) << kind << ": no such node around `self` in " << code;
     std::string before = p.text();
     ReplaceSelf walker;
@@ -306,9 +306,9 @@ TEST(Descent, TreesAtTheParserLimitAreWalkedToTheBottom) {
   for (const deep::Shape& s : deep::kShapes) {
     int n = deep::deepest(s);
     EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
-    corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
+    corvane_test::analysis::Parsed with_type = corvane_test::analysis::parse_block(s.make(n, "Self"));
     EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
-    corvane_test::Parsed with_value = corvane_test::parse_block(s.make(n, "self"));
+    corvane_test::analysis::Parsed with_value = corvane_test::analysis::parse_block(s.make(n, "self"));
     ReplaceSelf replace;
     replace.visit(with_value.node);
     EXPECT_NE(with_value.text().find("__self"), std::string::npos) << s.name;
