@@ -37,7 +37,7 @@ constexpr Renamed S = Renamed::NotInABody;
 const Row kRows[] = {
     // attributes and shared pieces
     {K(Attr), "{ #[Self] let x = 1; }", false, Y},
-    {K(AttrArgs), "{ #[a = Self] let x = 1; }", true, Y},
+    {K(AttrArgs), "{ #[a = Self] let x = 1; }", false, Y},
     {K(TokenTree), "{ #[a(Self)] let x = 1; }", false, N},
     {K(Visibility), "{ pub(in Self) struct S; }", false, N},
     {K(Name), "{ macro_rules! Self { () => {} } }", false, N},
