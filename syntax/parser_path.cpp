@@ -60,6 +60,8 @@ void parse_path_rest(Parser& p, Node& path, PathStyle style) {
 
 Node Parser::parse_path(PathStyle style) {
   Node path(NodeKind::Path);
+  DepthGuard depth(*this);
+  if (!depth.ok) return path;
   if (style != PathStyle::Mod && cursor().peek_punct("<")) {
     path.push(parse_qself(*this));
     if (failed() || !expect_punct(path, "::")) return path;

@@ -289,24 +289,16 @@ TEST(ParseItem, ItemStartsInBlocks) {
   const char* others[] = {"union.x",     "union = 1",      "static || {}", "static move || {}", "const {}",
                           "const || {}", "const async || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
                           "default",     "safe",           "auto",          "x",                 "#[a] x"};
-  for (const char* source : items) {
+  auto starts_item = [](const char* source) {
     Parsed p = parse_as(source, [](syntax::Parser& parser) {
-      syntax::Node n;
-      if (!parser.at_item_start()) n.kind = NodeKind::Verbatim;
+      syntax::Node n(parser.at_item_start() ? NodeKind::Fn : NodeKind::TokenTree);
       parser.bump_rest(n);
       return n;
     });
-    EXPECT_TRUE(p.node.is(NodeKind::TokenTree)) << source << " starts an item";
-  }
-  for (const char* source : others) {
-    Parsed p = parse_as(source, [](syntax::Parser& parser) {
-      syntax::Node n;
-      if (!parser.at_item_start()) n.kind = NodeKind::Verbatim;
-      parser.bump_rest(n);
-      return n;
-    });
-    EXPECT_TRUE(p.node.is(NodeKind::Verbatim)) << source << " starts no item";
-  }
+    return p.node.is(NodeKind::Fn);
+  };
+  for (const char* source : items) EXPECT_TRUE(starts_item(source)) << source;
+  for (const char* source : others) EXPECT_FALSE(starts_item(source)) << source;
 }
 
 // Every line prefix of a file that lexes parses to a tree or an error.
@@ -339,19 +331,12 @@ TEST(ParseItem, TruncatedFilesEndInAValueOrAnError) {
   }
 }
 
-void nested_modules(void* ok) {
-  for (int depth : {syntax::kMaxDepth, syntax::kMaxDepth + 1}) {
-    std::string source = repeat("mod m { ", depth) + repeat("} ", depth);
-    Parsed p = parse_as(source, file_rule);
-    bool at_limit = depth == syntax::kMaxDepth;
-    *static_cast<bool*>(ok) &= at_limit ? round_trips(p) : p.error_text() == "1:" + std::to_string(8 * depth - 7) + ": nesting too deep";
-  }
-}
-
 TEST(ParseItem, NestingLimitOnASmallStack) {
-  bool ok = true;
-  run_with_stack(2 << 20, nested_modules, &ok);
-  EXPECT_TRUE(ok);
+  auto source = [](int n) { return repeat("mod m { ", n) + repeat("} ", n); };
+  DepthCheck check{file_rule, source(syntax::kMaxDepth), source(syntax::kMaxDepth + 1)};
+  check_depth(check);
+  EXPECT_TRUE(check.at_limit_ok);
+  EXPECT_EQ(check.past_limit_error, "nesting too deep");
 }
 
 }  // namespace

@@ -113,32 +113,23 @@ TEST(ParsePat, Errors) {
   for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, pat_rule).error_text(), c.error) << c.source;
 }
 
-struct DepthRun {
-  std::string source_at_limit, source_past_limit;
-  bool at_limit_ok;
-  std::string past_limit_error;
-};
-
-void run_depth(void* arg) {
-  auto* run = static_cast<DepthRun*>(arg);
-  run->at_limit_ok = round_trips(parse_as(run->source_at_limit, pat_rule));
-  Parsed deep = parse_as(run->source_past_limit, pat_rule);
-  run->past_limit_error = deep.error ? deep.error->first_text() : "";
-}
-
 TEST(ParsePat, NestingLimitOnASmallStack) {
   struct Case {
-    const char* open;
+    const char* open;  // one nesting level around `x`
     const char* close;
+    int levels;  // how many levels take exactly the whole limit
   };
-  const Case cases[] = {{"&", ""}, {"(", ")"}, {"[", "]"}, {"S(", ")"}, {"S { a: ", " }"}, {"x @ ", ""}, {"$(", ")"}};
-  const int levels = syntax::kMaxDepth - 1;  // `x` is one more
+  // A pattern counts one level, so does a path (`x` is none).
+  const int limit = syntax::kMaxDepth;
+  const Case cases[] = {{"&", "", limit - 1},       {"(", ")", limit - 1},         {"[", "]", limit - 1},
+                        {"x @ ", "", limit - 1},    {"$(", ")", limit - 1},        {"S(", ")", limit - 1},
+                        {"S { a: ", " }", limit - 1}};
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "x" + repeat(c.close, n); };
-    DepthRun run{source(levels), source(levels + 1), false, ""};
-    run_with_stack(2 << 20, run_depth, &run);
-    EXPECT_TRUE(run.at_limit_ok) << c.open;
-    EXPECT_EQ(run.past_limit_error, "nesting too deep") << c.open;
+    DepthCheck check{pat_rule, source(c.levels), source(c.levels + 1)};
+    check_depth(check);
+    EXPECT_TRUE(check.at_limit_ok) << c.open;
+    EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;
   }
 }
 

@@ -124,47 +124,32 @@ TEST(ParseType, Errors) {
   for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, type_rule).error_text(), c.error) << c.source;
 }
 
-struct DepthRun {
-  std::string source_at_limit, source_past_limit;
-  bool at_limit_ok = false;
-  std::string past_limit_error;
-};
-
-void run_depth(void* arg) {
-  auto* run = static_cast<DepthRun*>(arg);
-  Parsed ok = parse_as(run->source_at_limit, type_rule);
-  run->at_limit_ok = round_trips(ok);
-  syntax::ConstWalker walker;  // the default descent goes to the bottom too
-  walker.visit(ok.node);
-  Parsed deep = parse_as(run->source_past_limit, type_rule);
-  run->past_limit_error = deep.error ? deep.error->first_text() : "";
-}
-
 // At the nesting limit a type parses, is walked and destroyed on a thread
 // with a 2 MiB stack; one level more is an error value.
 TEST(ParseType, NestingLimitOnASmallStack) {
   struct Case {
     const char* open;  // one nesting level around `u8`
     const char* close;
-    int levels;  // how many levels take exactly the whole limit (`u8` is one more)
+    int levels;  // how many levels take exactly the whole limit
   };
+  // A type counts one level, so does a path; `u8` at the bottom is both.
   const int limit = syntax::kMaxDepth;
   const Case cases[] = {
-      {"&", "", limit - 1},
-      {"(", ")", limit - 1},
-      {"[", "]", limit - 1},
-      {"*const ", "", limit - 1},
-      {"Vec<", ">", limit - 2},  // the outermost type, then one argument list per level
-      {"<", " as Tr>::A", limit - 1},
-      {"fn(", ")", limit - 1},
-      {"$(", ")", limit - 1},
+      {"&", "", limit - 2},
+      {"(", ")", limit - 2},
+      {"[", "]", limit - 2},
+      {"*const ", "", limit - 2},
+      {"fn(", ")", limit - 2},
+      {"$(", ")", limit - 2},
+      {"Vec<", ">", limit - 4},  // the outer type and path, then one argument list per level
+      {"<", " as Tr>::A", limit / 2 - 1},  // a type and a path per level
   };
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "u8" + repeat(c.close, n); };
-    DepthRun run{source(c.levels), source(c.levels + 1), false, ""};
-    run_with_stack(2 << 20, run_depth, &run);
-    EXPECT_TRUE(run.at_limit_ok) << c.open;
-    EXPECT_EQ(run.past_limit_error, "nesting too deep") << c.open;
+    DepthCheck check{type_rule, source(c.levels), source(c.levels + 1)};
+    check_depth(check);
+    EXPECT_TRUE(check.at_limit_ok) << c.open;
+    EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;
   }
 }
 
