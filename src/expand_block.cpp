@@ -213,7 +213,10 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   }
 
   // The inner body, by the return type.
-  Node body = block;
+  // The block keeps its braces; what they held moves into the future.
+  Element open = block.children.front();
+  Element close = block.children.back();
+  Node body = std::move(block);
   std::vector<Element> inner;
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
@@ -240,9 +243,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   }
 
   // The block's one statement is the pinned future.
-  Element open = std::move(block.children.front());
-  Element close = std::move(block.children.back());
-  block.children.clear();
+  block = Node(NodeKind::Block);
   block.children.push_back(std::move(open));
   block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
   block.children.push_back(std::move(close));

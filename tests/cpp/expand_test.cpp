@@ -281,8 +281,8 @@ TEST(Expand, Members) {
                     "let _: () = { Self::g().await }; }) } }"));
 
   Expanded i = expand_source(
-      "impl T for S { fn g(&self); #[inline] async fn f(&self); async fn def() { Self::g().await } }");
-  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); #[inline] " + kWithBody +
+      "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
+  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline] " + kWithBody +
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
                               " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
@@ -374,6 +374,38 @@ TEST(Expand, PositionalArgIsPure) {
   EXPECT_EQ(first.text, "__arg12");
   EXPECT_EQ(first.span, again.span);
   EXPECT_EQ(lexed.map.range_text(first.span), "1:1-1:7");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Generated code wraps the user's tokens in a few levels of its own: a return
+// type or pattern as deep as the front end accepts must still read back.
+TEST(Expand, InputAtTheDepthLimitStillExpands) {
+  auto source = [](int depth) {
+    std::string type = "u8";
+    for (int i = 0; i < depth; ++i) type = "(" + type + ",)";
+    return "impl T for S { async fn f(&self, (x,): " + type + ") -> " + type + " { x } }";
+  };
+  auto parses = [&](int depth) {
+    syntax::TokenBuffer buffer(syntax::lex(source(depth)).tokens);
+    Item item;
+    syntax::Error error;
+    return parse_item(buffer, item, error);
+  };
+  int deepest = 1;  // parses; `too_deep` does not
+  int too_deep = 1000;
+  ASSERT_TRUE(parses(deepest));
+  ASSERT_FALSE(parses(too_deep));
+  while (too_deep - deepest > 1) {
+    int mid = (deepest + too_deep) / 2;
+    (parses(mid) ? deepest : too_deep) = mid;
+  }
+  Expanded e = expand_source(source(deepest));
+  EXPECT_NE(e.text().find("__ret"), std::string::npos);
 }
 
 }  // namespace
