@@ -206,6 +206,13 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   TokenStream all_bindings;
   for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
 
+  // A body passed in as a `$b:block` fragment sits in an invisible group
+  // around its braces; the braces alone delimit the rewritten body.
+  if (block.children.front().is_token() && block.children.front().token.is_open(Delimiter::None)) {
+    block.children.erase(block.children.begin());
+    block.children.pop_back();
+  }
+
   // Inside the future the receiver is `__self`.
   if (receiver != nullptr) {
     ReplaceSelf replace;

@@ -124,7 +124,8 @@ Node parse_fn(Parser& p, Node n, ItemContext context) {
   p.eat_keyword(n, "default");
   n.push(parse_signature(p, context == ItemContext::Trait ? ParamMode::Anonymous : ParamMode::Fn));
   if (p.failed()) return n;
-  if (p.cursor().peek_group(Delimiter::Brace)) {
+  // A body may also arrive as a `$b:block` fragment, in an invisible group.
+  if (p.cursor().peek_group(Delimiter::Brace) || peek_invisible(p.cursor())) {
     n.push(p.parse_block());
     return n;
   }
