@@ -18,7 +18,7 @@ bool at_self_param(const Cursor& c) {
   unsigned i = 0;
   if (c.peek_punct("&")) {
     i = 1;
-    if (peek_lifetime_at(c, 1)) i = 3;
+    if (peek_lifetime_at(c, 1)) i = peek_invisible(c, 1) ? 2 : 3;
   }
   if (peek_kw(c, i, "mut")) ++i;
   return peek_kw(c, i, "self") && !peek_punct_at(c, i + 1, "::");

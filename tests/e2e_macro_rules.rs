@@ -52,3 +52,30 @@ async fn block_fragments_as_method_bodies() {
     }
     assert_eq!(results, [4, 8]);
 }
+
+macro_rules! borrowing {
+    ($l:lifetime, $self_:ident) => {
+        #[corvane]
+        trait Prefix<$l> {
+            async fn prefix(&$l $self_, n: usize) -> &$l str;
+        }
+
+        struct Text<$l>(&$l str);
+
+        #[corvane]
+        impl<$l> Prefix<$l> for Text<$l> {
+            async fn prefix(&$l $self_, n: usize) -> &$l str {
+                &$self_.0[..n]
+            }
+        }
+    };
+}
+
+borrowing!('t, self);
+
+#[tokio::test]
+async fn lifetime_fragments_on_impls_and_receivers() {
+    let text = Text("hello");
+    let p: &dyn Prefix<'_> = &text;
+    assert_eq!(p.prefix(2).await, "he");
+}

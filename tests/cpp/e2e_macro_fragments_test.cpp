@@ -11,9 +11,17 @@
 namespace corvane {
 namespace {
 
+// The output's token texts, one space apart, leaving out invisible groups'
+// delimiters (and so the spacing next to them).
 std::string expanded(const char* source) {
   syntax::TokenStream item = corvane_test::lex_with_invisible(source).tokens;
-  return syntax::to_text(expand_attribute({}, item));
+  std::string text;
+  for (const syntax::Token& t : expand_attribute({}, item)) {
+    if ((t.is_open() || t.is_close()) && t.delimiter == syntax::Delimiter::None) continue;
+    syntax::TokenStream one{t};
+    text += syntax::to_text(one) + " ";
+  }
+  return text;
 }
 
 struct FragmentCase {
@@ -30,6 +38,11 @@ TEST(MacroFragments, ExpandLikeTheItemWrittenOut) {
        "type Fut = impl Sized; }",
        "impl T for S { async fn go(&self) { self.0 += 1; } async fn h() -> Self::Fut { make() } "
        "type Fut = impl Sized; }"},
+      // `$l:lifetime` opening a generic parameter list after `impl`, and on a receiver
+      {"impl<$('z)> Frag<$('z)> for F<$('z)> { async fn f(&$('z) self) {} }",
+       "impl<'z> Frag<'z> for F<'z> { async fn f(&'z self) {} }"},
+      {"trait Frag<$('z)> { async fn f(&$('z) self, x: &$('z) str); }",
+       "trait Frag<'z> { async fn f(&'z self, x: &'z str); }"},
   };
   for (const FragmentCase& c : cases) {
     SCOPED_TRACE(c.with_fragments);
