@@ -212,6 +212,16 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     block.children.erase(block.children.begin());
     block.children.pop_back();
   }
+  // The body's inner attributes (`#![allow(…)]`) are refused at the head of
+  // a block used as a value; they open the async block instead, which holds
+  // the same code. An inner doc comment there would be an unused one (a
+  // warning), so it is left out.
+  std::vector<Element> inner;
+  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
+    Node* path = syntax::attr_path(*block.children[1].node);
+    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
+    block.children.erase(block.children.begin() + 1);
+  }
 
   // Inside the future the receiver is `__self`.
   if (receiver != nullptr) {
@@ -224,7 +234,6 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Element open = block.children.front();
   Element close = block.children.back();
   Node body = std::move(block);
-  std::vector<Element> inner;
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
