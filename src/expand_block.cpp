@@ -63,13 +63,13 @@ TokenStream ident_binding(Node& pat) {
   return out;
 }
 
-// The binding statement of a typed parameter: empty for a reference, which
-// the future borrows as it is.
+// The binding statement of a typed parameter: empty for one the future takes
+// as it is.
 TokenStream param_binding(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return out;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
   for (Node* attr : syntax::child_nodes(param))
     if (attr->is(NodeKind::Attr) && is_cfg_attr(*attr)) syntax::print(*attr, out);
   if (pat->is(NodeKind::PatIdent)) {
