@@ -38,9 +38,15 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
-bool is_cfg_attr(Node& attr) {
+// A parameter's `cfg` goes with it onto its binding statement, and so do its
+// lint levels: the binding is the variable the body uses, where a lint such
+// as unused_variables now reports.
+bool is_copied_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
-  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+  if (path == nullptr) return false;
+  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid"})
+    if (syntax::path_is_ident(*path, name)) return true;
+  return false;
 }
 
 // The binding statement that moves the receiver into the future.
@@ -71,7 +77,7 @@ TokenStream param_binding(Node& param, size_t index) {
   TokenStream out;
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
   for (Node* attr : syntax::child_nodes(param))
-    if (attr->is(NodeKind::Attr) && is_cfg_attr(*attr)) syntax::print(*attr, out);
+    if (attr->is(NodeKind::Attr) && is_copied_attr(*attr)) syntax::print(*attr, out);
   if (pat->is(NodeKind::PatIdent)) {
     append_tokens(out, ident_binding(*pat));
   } else if (pat->is(NodeKind::PatWild)) {

@@ -232,9 +232,10 @@ TEST(TransformBlock, Goldens) {
            " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
       {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
-      {"cfg attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
-       "#[core::cfg(unix)] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let x = x; let y = y; let _: () = {}; }) }"},
+      {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
+       "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
+       "let _: () = {}; }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
                " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
