@@ -19,8 +19,8 @@ bool has_self_in_token_stream(const syntax::TokenStream& tokens);
 
 // Finds a receiver or a use of `Self`: a first path segment `Self` of a path
 // expression, path pattern or type path, or `Self` among the tokens of a
-// macro invocation without `fn`. Nested items and raw token runs are not
-// looked into. `found` only ever turns on.
+// macro invocation without `fn`. Nested items, raw token runs and attribute
+// arguments are not looked into. `found` only ever turns on.
 class HasSelf : public syntax::BoundedWalker {
  public:
   bool found = false;
@@ -30,6 +30,8 @@ class HasSelf : public syntax::BoundedWalker {
   void visit_PatPath(syntax::Node& node) override;
   void visit_TypePath(syntax::Node& node) override;
   void visit_MacroCall(syntax::Node& node) override;
+  // An attribute's arguments are the attribute's business, whatever their form.
+  void visit_AttrArgs(syntax::Node&) override {}
 
  protected:
   bool skips(const syntax::Node& node) const override;

@@ -15,7 +15,7 @@
 #include "syntax/parser.hpp"
 #include "test_support.hpp"
 
-namespace corvane_test {
+namespace corvane_test::analysis {
 inline namespace analysis {
 
 enum class Read { Item, Type, Block, Pat };
@@ -55,7 +55,7 @@ struct Parsed {
 
 inline Parsed parse_as(std::string_view source, Read what) {
   Parsed out;
-  syntax::LexResult lexed = lex_with_invisible(source);
+  syntax::LexResult lexed = corvane_test::lex_with_invisible(source);
   if (lexed.error) return out;
   out.map = std::move(lexed.map);
   syntax::TokenBuffer buffer(std::move(lexed.tokens));
@@ -86,4 +86,4 @@ inline syntax::Node* first_signature(syntax::Node& item) {
 }
 
 }  // namespace analysis
-}  // namespace corvane_test
+}  // namespace corvane_test::analysis
