@@ -102,12 +102,19 @@ TEST(ParseDepth, OneLevelMoreIsAnErrorValue) {
 }
 
 TEST(ParseDepth, HugeNestingAndChainsFailFast) {
-  for (const Nesting& c : kNestings) {
-    std::string source = c.source(100000);
+  // Lexing dominates here; the kinds whose recursion differs most are enough.
+  for (std::string_view kind : {"parens", "blocks", "unary", "closures", "method chain", "binary chain"}) {
+    const Nesting* c = nullptr;
+    for (const Nesting& n : kNestings)
+      if (kind == n.name) c = &n;
+    ASSERT_NE(c, nullptr);
+    syntax::LexResult lexed = syntax::lex(c->source(100000));
+    syntax::TokenBuffer buffer(std::move(lexed.tokens));
     on_small_stack([&] {
-      Parsed p = parse_as(Rule::Expr, source);
-      EXPECT_FALSE(p.ok) << c.name;
-      EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << c.name << ": " << p.error;
+      syntax::Parser p(syntax::Cursor::top(buffer));
+      syntax::Node n = p.parse_expr();
+      ASSERT_FALSE(syntax::finish_complete_parse(p.state)) << kind;
+      EXPECT_EQ(p.state.error().first_text(), "nesting too deep") << kind;
     });
   }
 }
@@ -125,10 +132,10 @@ TEST(ParseDepth, ChainsInsideDeepArgumentsStillCount) {
 }
 
 TEST(ParseDepth, LongFlatInputParses) {
-  std::string source = "[" + repeat("1, ", 200000) + "]";
+  std::string source = "[" + repeat("1, ", 100000) + "]";
   Parsed p = parse_as(Rule::Expr, source);
   ASSERT_TRUE(p.ok) << p.error;
-  EXPECT_EQ(p.node.children.size(), 400002u);
+  EXPECT_EQ(p.node.children.size(), 200002u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "parse_support.hpp"
 #include "syntax/debug.hpp"
 
+using corvane_test::Failure;
 using corvane_test::parse_as;
 using corvane_test::Parsed;
 using corvane_test::Rule;
@@ -227,11 +228,6 @@ TEST(ParseExpr, EditionDecidesKeywords) {
   EXPECT_EQ(parse_as(Rule::Expr, "x.await", syntax::Edition::E2018).node.kind, syntax::NodeKind::ExprAwait);
 }
 
-struct Failure {
-  const char* source;
-  const char* error;
-};
-
 TEST(ParseExpr, Errors) {
   const Failure cases[] = {
       {"a +", "0:0: unexpected end of input, expected expression"},
@@ -261,11 +257,7 @@ TEST(ParseExpr, Errors) {
       {"#[a]", "0:0: unexpected end of input, expected expression"},
       {", x", "1:1: expected expression"},
   };
-  for (const Failure& c : cases) {
-    Parsed p = parse_as(Rule::Expr, c.source);
-    EXPECT_FALSE(p.ok) << c.source;
-    EXPECT_EQ(p.error, c.error) << c.source;
-  }
+  corvane_test::expect_errors(Rule::Expr, cases);
 }
 
 TEST(ParseExpr, CastTypeTakesGenericArguments) {

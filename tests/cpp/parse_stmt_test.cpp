@@ -4,6 +4,7 @@
 
 #include "parse_support.hpp"
 
+using corvane_test::Failure;
 using corvane_test::parse_as;
 using corvane_test::Parsed;
 using corvane_test::Rule;
@@ -63,6 +64,7 @@ TEST(ParseStmt, WhereStatementsEnd) {
       // fragments: a `$s:stmt` holding `let`, and lone groups need no `;`
       {"{ $(let x = 1); $(f()) $(y) }", {"LetStmt: let x = 1 ;", "ExprStmt: f ( )", "ExprStmt: y"}},
       {"{ $(fn f() {}) }", {"Fn: fn f ( ) { }"}},
+      {"{ $(#[a] let x = 1) }", {"LetStmt: # [ a ] let x = 1"}},
   };
   for (const Split& c : cases) {
     Parsed p = parse_as(Rule::Block, c.source);
@@ -112,11 +114,6 @@ fn main() -> Result<(), Box<dyn Error>> {
   EXPECT_EQ(corvane_test::round_trip_difference(p), "");
 }
 
-struct Failure {
-  const char* source;
-  const char* error;
-};
-
 TEST(ParseStmt, Errors) {
   const Failure cases[] = {
       {"{ a b }", "1:5: expected `;`"},
@@ -133,10 +130,7 @@ TEST(ParseStmt, Errors) {
       {"{ (a b); }", "1:6: unexpected token, expected `)`"},
       {"{ x }", ""},
   };
-  for (const Failure& c : cases) {
-    Parsed p = parse_as(Rule::Block, c.source);
-    EXPECT_EQ(p.error, c.error) << c.source;
-  }
+  corvane_test::expect_errors(Rule::Block, cases);
 }
 
 }  // namespace

@@ -79,4 +79,18 @@ inline std::string round_trip_difference(const Parsed& parsed) {
   return "";
 }
 
+struct Failure {
+  const char* source;
+  const char* error;  // "line:col: message", or "" for a successful parse
+};
+
+template <size_t N>
+void expect_errors(Rule rule, const Failure (&cases)[N]) {
+  for (const Failure& c : cases) {
+    Parsed p = parse_as(rule, c.source);
+    EXPECT_EQ(p.ok, c.error[0] == '\0') << c.source;
+    EXPECT_EQ(p.error, c.error) << c.source;
+  }
+}
+
 }  // namespace corvane_test
