@@ -46,12 +46,9 @@ constexpr std::array<std::string_view, 13> kLintsWithBody = {
 };
 
 constexpr std::array<std::string_view, 6> kLintsWithoutBody = {
-    "unknown_lints",
-    "renamed_and_removed_lints",
-    "elided_named_lifetimes",
-    "mismatched_lifetime_syntaxes",
-    "clippy::type_complexity",
-    "clippy::type_repetition_in_bounds",
+    "unknown_lints",           "renamed_and_removed_lints",
+    "elided_named_lifetimes",  "mismatched_lifetime_syntaxes",
+    "clippy::type_complexity", "clippy::type_repetition_in_bounds",
 };
 
 // `#[allow(a, tool::b, …)]`, every token at the call site.
