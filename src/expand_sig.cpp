@@ -176,11 +176,12 @@ Node self_predicate(const std::vector<InferredBound>& bounds) {
 
 // Patterns other than identifiers cannot stay in the signature of a method
 // whose body moves into a future: they get the positional name the body
-// rewrite binds them from. A reference keeps its pattern: it is not moved.
+// rewrite binds them from. A parameter the future takes as it is keeps its
+// pattern.
 void rewrite_param_pattern(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
   if (pat->is(NodeKind::PatIdent)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));

@@ -160,15 +160,15 @@ TEST(TransformSig, Goldens) {
        "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
-       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, mut d: &'life0 mut u8) " +
+       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
-       "let __arg3 = __arg3; let _: () = {}; }) }"},
+       "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
-       "fn m<'life0, 'corvane>(self, x: String, y: u8, mut z: &'life0 u8) " + future("()") +
+       "fn m<'life0, 'corvane>(self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
-       "let _: () = {}; }) }"},
+       "let mut z = z; let _: () = {}; }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
@@ -233,13 +233,13 @@ TEST(TransformBlock, Goldens) {
            " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
       {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
-      {"cfg attributes only",
-       "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
-       "#[core::cfg(unix)] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let x = x; let y = y; let _: () = {}; }) }"},
-      {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }", "",
-       "{ Box::pin(async move { " + guard("_") +
-           " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+      {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
+       "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
+       "let _: () = {}; }) }"},
+      {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
+       "", "{ Box::pin(async move { " + guard("_") +
+               " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
       {"impl Trait associated type, no parameters",
        "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
        "{ Box::pin(async move { make() }) }"},
