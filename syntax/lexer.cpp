@@ -200,6 +200,8 @@ class Lexer {
 
   // Positions are asked for in increasing order, so tracking is linear.
   SourcePos position(size_t b) {
+    // Error ranges may reach one character past the end of the text.
+    if (b > src_.size()) b = src_.size();
     if (b < tracked_) {
       tracked_ = 0;
       line_ = 1;
