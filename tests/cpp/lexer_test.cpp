@@ -134,6 +134,12 @@ TEST(Lexer, Preamble) {
   EXPECT_EQ(where(r, r.tokens[0]), "2:1-2:3");
   // `#!` followed by `[` is an inner attribute, even across comments.
   EXPECT_EQ(to_text(lex_ok("#! /* c */ [allow(x)]")), "#! [ allow ( x ) ]");
+  // Comments there nest, and a doc comment is a token: before it, `#!` is a
+  // shebang (found by fuzzing).
+  EXPECT_EQ(to_text(lex_ok("#! /* a /* b */ c */ [allow(x)]")), "#! [ allow ( x ) ]");
+  EXPECT_EQ(to_text(lex_ok("#!/** c */ [x]\nfn f")), "fn f");
+  EXPECT_EQ(to_text(lex_ok("#! //! c\n[x]")), "[ x ]");
+  EXPECT_EQ(to_text(lex_ok("#! //// c\n[x]")), "#! [ x ]");
   EXPECT_EQ(to_text(lex_ok("---\n[package]\nname = 1\n---\nfn main")), "fn main");
   EXPECT_EQ(to_text(lex_ok("\"a\r\nb\"")), "\"a\nb\"");
 }
