@@ -1,6 +1,12 @@
 //! Compiles the C++ core with the system compiler into a static archive and
 //! links it with the C++ standard library. Every `.cpp` under `syntax/` and
-//! `src/` is a translation unit; new files need no edit here.
+//! `src/` is part of the core; new files need no edit here.
+//!
+//! Most of the time of compiling one small source goes into the standard
+//! headers, so the sources are compiled as a few larger units (each a file of
+//! `#include`s), just enough of them to keep the cores busy. Names private to
+//! one source must therefore be unique across the core; the CMake build
+//! compiles the core as one such unit, so it catches a clash first.
 
 use std::env;
 use std::ffi::OsString;
@@ -12,9 +18,14 @@ use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
 const ARCHIVE: &str = "corvane_core";
+/// About this much source goes into one unit (fewer units when cargo allows
+/// fewer jobs). Measured with bench/build_cost.sh: smaller units buy wall time
+/// with CPU time, since every unit pays about a second for the headers.
+const UNIT_BYTES: u64 = 16 * 1024;
 
-/// How one family of compilers is driven. The C++ is always optimised: it
-/// runs in every user's build, whatever their profile.
+/// How one family of compilers is driven. The C++ is always optimised, as it
+/// runs in every user's build whatever their profile; -O1 compiles markedly
+/// faster than -O2, and an expansion takes far less time than that difference.
 struct Toolchain {
     compile_flags: &'static [&'static str],
     /// Flag that names the object file; glued to the path when it ends in ':'.
@@ -24,21 +35,25 @@ struct Toolchain {
     std_lib: Option<&'static str>,
     /// What to install when the compiler is missing.
     install_hint: &'static str,
+    /// Flag that adds an include directory, glued to the path.
+    include_flag: &'static str,
 }
 
 const GNU: Toolchain = Toolchain {
-    compile_flags: &["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-c"],
+    compile_flags: &["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("stdc++"),
     install_hint: "install g++ or clang",
+    include_flag: "-I",
 };
 const APPLE_CLANG: Toolchain = Toolchain {
-    compile_flags: &["-std=c++20", "-stdlib=libc++", "-O2", "-fPIC", "-fvisibility=hidden", "-c"],
+    compile_flags: &["-std=c++20", "-stdlib=libc++", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("c++"),
     install_hint: "install the Xcode command line tools (xcode-select --install)",
+    include_flag: "-I",
 };
 const MSVC: Toolchain = Toolchain {
     compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
@@ -46,6 +61,7 @@ const MSVC: Toolchain = Toolchain {
     object_ext: "obj",
     std_lib: None,
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
+    include_flag: "/I",
 };
 
 fn main() {
@@ -66,14 +82,17 @@ fn main() {
     } else {
         &GNU
     };
-    let extra_flags: Vec<String> =
-        env::var("CXXFLAGS").map(|f| f.split_whitespace().map(str::to_owned).collect()).unwrap_or_default();
-
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let sources = list_sources(&root);
+    // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
+    let mut extra_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    if let Ok(flags) = env::var("CXXFLAGS") {
+        extra_flags.extend(flags.split_whitespace().map(str::to_owned));
+    }
 
-    let objects = compile_all(&compiler, toolchain, &extra_flags, &sources, &out_dir);
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let units = write_units(&list_sources(&root), &out_dir);
+
+    let objects = compile_all(&compiler, toolchain, &extra_flags, &units, &out_dir);
     let archive = archive(&objects, &out_dir, msvc);
 
     println!("cargo:rustc-link-search=native={}", archive.display());
@@ -99,6 +118,41 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
     sources
 }
 
+/// Splits the sources, in their fixed order, into contiguous runs of about
+/// equal size and writes one unit file per run.
+fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
+    let sizes: Vec<u64> = sources.iter().map(|s| std::fs::metadata(s).map(|m| m.len()).unwrap_or(0)).collect();
+    let total: u64 = sizes.iter().sum();
+    let count = total.div_ceil(UNIT_BYTES).clamp(1, jobs().max(1) as u64) as usize;
+    let mut units = Vec::new();
+    let mut start = 0;
+    let mut done: u64 = 0;
+    for n in 1..=count {
+        let mut end = start;
+        let goal = total * n as u64 / count as u64;
+        while end < sources.len() && (done < goal || end == start || n == count) {
+            done += sizes[end];
+            end += 1;
+        }
+        if end == start {
+            break;
+        }
+        let mut text = String::from("// Generated by build.rs: one unit of the C++ core.\n");
+        for source in &sources[start..end] {
+            // Forward slashes are understood by every compiler, Windows ones included.
+            text.push_str(&format!("#include \"{}\"\n", source.display().to_string().replace('\\', "/")));
+        }
+        let unit = out_dir.join(format!("unit{}.cpp", units.len()));
+        // Rewriting an unchanged unit would only cost a rebuild of it.
+        if std::fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+            std::fs::write(&unit, text).unwrap_or_else(|e| fatal(&format!("cannot write {}: {e}", unit.display())));
+        }
+        units.push(unit);
+        start = end;
+    }
+    units
+}
+
 fn jobs() -> usize {
     env::var("NUM_JOBS")
         .ok()
@@ -108,15 +162,13 @@ fn jobs() -> usize {
         .max(1)
 }
 
-fn object_path(source: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
-    // `syntax/token.cpp` and a future `src/token.cpp` must not collide.
-    let dir = source.parent().and_then(Path::file_name).unwrap_or_default().to_string_lossy();
-    let stem = source.file_stem().unwrap_or_default().to_string_lossy();
-    out_dir.join(format!("{dir}_{stem}.{}", toolchain.object_ext))
+fn object_path(unit: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
+    let stem = unit.file_stem().unwrap_or_default().to_string_lossy();
+    out_dir.join(format!("{stem}.{}", toolchain.object_ext))
 }
 
-/// Compiles every source, one compiler process per translation unit, as many
-/// at a time as cargo allows this build script.
+/// Compiles every unit, one compiler process each, as many at a time as cargo
+/// allows this build script.
 fn compile_all(
     compiler: &OsString,
     toolchain: &Toolchain,

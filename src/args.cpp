@@ -11,7 +11,7 @@ using syntax::TokenKind;
 
 namespace {
 
-bool is_invisible_delimiter(const Token& t) {
+bool is_none_group_delimiter(const Token& t) {
   return (t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delimiter == Delimiter::None;
 }
 
@@ -19,7 +19,7 @@ bool is_invisible_delimiter(const Token& t) {
 // delimiter. The level is balanced, so skipping both sides of such groups
 // reads their contents in place.
 uint32_t skip_invisible(const Cursor& level, uint32_t pos) {
-  while (pos < level.end && is_invisible_delimiter(level.buffer->at(pos))) ++pos;
+  while (pos < level.end && is_none_group_delimiter(level.buffer->at(pos))) ++pos;
   return pos;
 }
 

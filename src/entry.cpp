@@ -4,6 +4,8 @@
 
 #include "../syntax/cursor.hpp"
 #include "args.hpp"
+#include "expand.hpp"
+#include "parse.hpp"
 
 namespace corvane {
 
@@ -23,13 +25,14 @@ std::optional<Args> parse_args_completely(const TokenStream& tokens, Error& erro
   return args;
 }
 
-// Where the item is parsed as a trait definition or trait impl block,
-// rewritten for `args`, and printed. Until the item grammar exists the item's
-// tokens pass through unchanged.
+// The item parsed as a trait definition or trait impl block, rewritten for
+// `args`, and printed.
 bool rewrite_item(const TokenStream& item, const Args& args, TokenStream& out, Error& error) {
-  (void)args;
-  (void)error;
-  out = item;
+  syntax::TokenBuffer buffer(item);
+  Item parsed;
+  if (!parse_item(buffer, parsed, error)) return false;
+  expand(parsed, args.is_local);
+  print_item(parsed, out);
   return true;
 }
 

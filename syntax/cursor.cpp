@@ -149,15 +149,14 @@ const char* leftover_text(Delimiter d) {
 }
 
 // The span of the first token left at this level, looking into invisible
-// groups (an empty one counts as nothing).
+// groups (an empty one counts as nothing). The buffer is flat, so the walk
+// needs no recursion however deeply such groups nest.
 bool first_remaining(Cursor c, Span& found) {
-  for (; !c.at_end(); c = c.next()) {
-    const Token& t = c.token();
-    if (t.kind == TokenKind::Open && t.delimiter == Delimiter::None) {
-      if (first_remaining(c.inside(), found)) return true;
-      continue;
-    }
-    found = c.span();
+  for (uint32_t i = c.pos; i < c.end; ++i) {
+    const Token& t = c.buffer->at(i);
+    bool invisible = t.delimiter == Delimiter::None && (t.kind == TokenKind::Open || t.kind == TokenKind::Close);
+    if (invisible) continue;
+    found = t.span;
     return true;
   }
   return false;

@@ -22,7 +22,7 @@ namespace {
 
 const char kHex[] = "0123456789abcdef";
 
-void append_unicode_escape(std::string& out, uint32_t c) {
+void append_code_point_escape(std::string& out, uint32_t c) {
   char digits[8];
   int n = 0;
   do {
@@ -67,7 +67,7 @@ std::string string_literal(const std::string& text) {
     if (len == 0) {
       // Not UTF-8: the byte cannot appear in a Rust string, so it becomes the
       // replacement character rather than an unreadable literal.
-      append_unicode_escape(out, 0xfffd);
+      append_code_point_escape(out, 0xfffd);
       ++i;
       continue;
     }
@@ -80,7 +80,7 @@ std::string string_literal(const std::string& text) {
       case '\0': out += "\\0"; break;
       default:
         if (c < 0x20 || c == 0x7f || is_bidi_control(c)) {
-          append_unicode_escape(out, c);
+          append_code_point_escape(out, c);
         } else {
           out.append(text, i, len);
         }

@@ -57,6 +57,9 @@ class ChainHeight {
   ~ChainHeight();
   ChainHeight(const ChainHeight&) = delete;
   ChainHeight& operator=(const ChainHeight&) = delete;
+  // The chain's first operand is complete (further calls change nothing
+  // until the next wrap).
+  void operand_done();
   // The chain so far was wrapped in a new node together with the parts read
   // since the last wrap. False (error recorded) when that is too deep.
   bool wrap();

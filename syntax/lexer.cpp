@@ -1,5 +1,7 @@
 #include "lexer.hpp"
 
+#include <cstring>
+
 #include "unicode.hpp"
 
 namespace syntax {
@@ -169,6 +171,9 @@ class Lexer {
   Lexer(std::string_view src, SourceMap* map, Span fixed) : src_(src), map_(map), fixed_(fixed) {}
 
   TokenStream run(std::optional<Error>& error) {
+    // Real code averages about one token per five bytes, dense code one per three.
+    out_.reserve(src_.size() / 3 + 16);
+    if (map_) map_->reserve(src_.size() / 3 + 16);
     skip_preamble();
     while (!error_ && pos_ < src_.size()) step();
     if (!error_ && !open_.empty())
@@ -185,9 +190,6 @@ class Lexer {
   size_t pos_ = 0;
   SourceMap* map_;  // null for templates: every token carries fixed_
   Span fixed_;
-  size_t tracked_ = 0;  // the byte line_ and column_ describe
-  uint32_t line_ = 1;
-  uint32_t column_ = 1;
   TokenStream out_;
   std::vector<size_t> open_;  // indices in out_ of the unclosed Open tokens
   std::optional<Error> error_;
@@ -198,33 +200,9 @@ class Lexer {
     return decode(src_, i, len);
   }
 
-  // Positions are asked for in increasing order, so tracking is linear.
-  SourcePos position(size_t b) {
-    // Error ranges may reach one character past the end of the text.
-    if (b > src_.size()) b = src_.size();
-    if (b < tracked_) {
-      tracked_ = 0;
-      line_ = 1;
-      column_ = 1;
-    }
-    for (; tracked_ < b; ++tracked_) {
-      unsigned char x = static_cast<unsigned char>(src_[tracked_]);
-      if (x == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((x & 0xC0) != 0x80) {
-        ++column_;
-      }
-    }
-    return SourcePos{line_, column_};
-  }
-
   Span span(size_t lo, size_t hi) {
     if (!map_) return fixed_;
-    SourceRange r;
-    r.start = position(lo);
-    r.end = position(hi);
-    uint32_t h = map_->add(r);
+    uint32_t h = map_->add(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi));
     return Span{h, h, false};
   }
 
@@ -245,7 +223,6 @@ class Lexer {
   void skip_preamble() {
     if (src_.substr(0, 3) == "\xEF\xBB\xBF") {
       pos_ = 3;
-      tracked_ = 3;
     }
     if (src_.substr(pos_, 2) == "#!" && !shebang_is_attribute()) {
       size_t eol = src_.find('\n', pos_);
@@ -303,8 +280,9 @@ class Lexer {
   // ---- the token loop ----
 
   void step() {
-    size_t len;
-    char32_t c = decode(src_, pos_, len);
+    size_t len = 1;
+    unsigned char b = static_cast<unsigned char>(src_[pos_]);
+    char32_t c = b < 0x80 ? b : decode(src_, pos_, len);
     if (c >= 0x80) {
       if (is_whitespace(c)) {
         pos_ += len;
@@ -373,6 +351,12 @@ class Lexer {
 
   void eat_ident_continue() {
     while (pos_ < src_.size()) {
+      unsigned char b = static_cast<unsigned char>(src_[pos_]);
+      if (b < 0x80) {
+        if (!is_ident_continue(b)) break;
+        ++pos_;
+        continue;
+      }
       size_t len;
       char32_t c = decode(src_, pos_, len);
       if (c == kInvalid || c == kEnd || !is_ident_continue(c)) break;
@@ -623,19 +607,55 @@ std::string pos_text(SourcePos p) { return std::to_string(p.line) + ":" + std::t
 
 }  // namespace
 
+void SourceMap::set_text(std::string text) {
+  text_ = std::move(text);
+  line_starts_.assign(1, 0);
+  const char* base = text_.data();
+  const char* p = base;
+  const char* end = base + text_.size();
+  while (const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+    p = static_cast<const char*>(nl) + 1;
+    line_starts_.push_back(static_cast<uint32_t>(p - base));
+  }
+}
+
+SourcePos SourceMap::position(uint32_t offset) const {
+  if (line_starts_.empty()) return SourcePos{};
+  size_t lo = 0, hi = line_starts_.size();
+  while (hi - lo > 1) {
+    size_t mid = (lo + hi) / 2;
+    if (line_starts_[mid] <= offset) lo = mid;
+    else hi = mid;
+  }
+  // A byte-order mark is not a column.
+  uint32_t from = line_starts_[lo];
+  if (lo == 0 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0 && offset >= 3) from = 3;
+  uint32_t column = 1;
+  for (uint32_t i = from; i < offset && i < text_.size(); ++i)
+    column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+  return SourcePos{static_cast<uint32_t>(lo + 1), column};
+}
+
+SourcePos SourceMap::start(Span s) const {
+  if (s.lo == 0 || s.lo >= ranges_.size()) return SourcePos{};
+  return position(ranges_[s.lo].lo);
+}
+
+SourcePos SourceMap::end(Span s) const {
+  if (s.hi == 0 || s.hi >= ranges_.size()) return SourcePos{};
+  return position(ranges_[s.hi].hi);
+}
+
 std::string SourceMap::location(Span s) const { return pos_text(start(s)); }
 
 std::string SourceMap::range_text(Span s) const { return pos_text(start(s)) + "-" + pos_text(end(s)); }
 
 LexResult lex(std::string_view source) {
   LexResult result;
-  std::string normalized;
-  if (source.find("\r\n") != std::string_view::npos) {
-    normalized = normalize_newlines(source);
-    source = normalized;
-  }
-  Lexer lexer(source, &result.map, call_site());
+  std::string text = source.find("\r\n") != std::string_view::npos ? normalize_newlines(source) : std::string(source);
+  Lexer lexer(text, &result.map, call_site());
   result.tokens = lexer.run(result.error);
+  result.map.set_text(std::move(text));
   return result;
 }
 

@@ -23,32 +23,40 @@ struct SourcePos {
   friend bool operator==(const SourcePos&, const SourcePos&) = default;
 };
 
-// `end` is the position just after the last character (exclusive).
-struct SourceRange {
-  SourcePos start;
-  SourcePos end;
-};
-
-// Source ranges by span handle. Handle 0 is the call site.
+// Source positions by span handle. Handle 0 is the call site. Tokens record
+// byte offsets; lines and columns are worked out when asked for.
 class SourceMap {
  public:
   SourceMap() : ranges_(1) {}
-  uint32_t add(SourceRange r) {
-    ranges_.push_back(r);
+  // Registers the bytes [lo, hi) of the text and returns their handle.
+  uint32_t add(uint32_t lo, uint32_t hi) {
+    ranges_.push_back(ByteRange{lo, hi});
     return static_cast<uint32_t>(ranges_.size() - 1);
   }
-  // The range of a handle; the call site's (0:0) for an unknown handle.
-  const SourceRange& range(uint32_t handle) const { return handle < ranges_.size() ? ranges_[handle] : ranges_[0]; }
+  void reserve(size_t n) { ranges_.reserve(n); }
   size_t size() const { return ranges_.size(); }
-  SourcePos start(Span s) const { return range(s.lo).start; }
-  SourcePos end(Span s) const { return range(s.hi).end; }
+  // The text the offsets point into (as lexed: line ends normalised).
+  void set_text(std::string text);
+
+  // Where the span's first token starts, and where its last one ends (the
+  // position just after its last character). 0:0 for the call site and for
+  // handles this map does not know.
+  SourcePos start(Span s) const;
+  SourcePos end(Span s) const;
   // "line:col" of the span's start.
   std::string location(Span s) const;
   // "line:col-line:col": the start of `lo` to the end of `hi`.
   std::string range_text(Span s) const;
 
  private:
-  std::vector<SourceRange> ranges_;
+  struct ByteRange {
+    uint32_t lo, hi;
+  };
+  SourcePos position(uint32_t offset) const;
+
+  std::vector<ByteRange> ranges_;
+  std::string text_;
+  std::vector<uint32_t> line_starts_;
 };
 
 struct LexResult {

@@ -78,7 +78,9 @@ Cursor Parser::enter(Node& into) {
 
 void Parser::leave(Node& into, Cursor outer) {
   Cursor& c = cursor();
-  if (!c.at_end()) {
+  // After a failure the tree is thrown away: copying what is left of every
+  // enclosing group would cost time quadratic in the nesting.
+  if (!c.at_end() && !failed()) {
     Node rest(NodeKind::TokenTree);
     Cursor left = c;
     bump_rest(rest);

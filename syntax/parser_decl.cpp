@@ -54,10 +54,12 @@ bool peek_kw(const Cursor& c, unsigned n, std::string_view word) {
   return t != nullptr && t->is_ident(word);
 }
 
-bool peek_name(const Parser& p, unsigned n) {
-  const Token* t = p.cursor().peek(n);
-  return t != nullptr && t->is_ident() && !is_strict_keyword(t->text, p.edition) && !is_path_keyword(t->text);
+bool peek_name_at(const Cursor& c, unsigned n, Edition edition) {
+  const Token* t = c.peek(n);
+  return t != nullptr && t->is_ident() && !is_strict_keyword(t->text, edition) && !is_path_keyword(t->text);
 }
+
+bool peek_name(const Parser& p, unsigned n) { return peek_name_at(p.cursor(), n, p.edition); }
 
 bool peek_path_ident(const Parser& p, unsigned n) {
   const Token* t = p.cursor().peek(n);
@@ -70,13 +72,11 @@ bool peek_path_start(const Parser& p) {
 }
 
 bool peek_lifetime_at(const Cursor& c, unsigned n) {
-  const Token* t = c.peek(n);
-  if (t != nullptr && t->is_open(Delimiter::None)) {
-    Cursor k = c;
-    for (unsigned i = 0; i < n; ++i) k = k.next();
-    return peek_lifetime_at(k.inside(), 0);
-  }
-  const Token* name = c.peek(n + 1);
+  Cursor k = c;
+  for (unsigned i = 0; i < n; ++i) k = k.next();
+  while (peek_invisible(k)) k = k.inside();
+  const Token* t = k.peek(0);
+  const Token* name = k.peek(1);
   return t != nullptr && t->is_punct('\'') && name != nullptr && name->is_ident();
 }
 

@@ -44,6 +44,7 @@ bool peek_kw(const Cursor& c, unsigned n, std::string_view word);
 // invisible group (`$l:lifetime`).
 bool peek_lifetime_at(const Cursor& c, unsigned n);
 // An identifier usable as a name: no keyword, no path keyword.
+bool peek_name_at(const Cursor& c, unsigned n, Edition edition);
 bool peek_name(const Parser& p, unsigned n = 0);
 // An identifier that can be a path segment: a name or a path keyword.
 bool peek_path_ident(const Parser& p, unsigned n = 0);

@@ -28,8 +28,15 @@ ChainHeight::~ChainHeight() {
   p_.peak_depth = std::max(saved_peak_, top);
 }
 
+void ChainHeight::operand_done() {
+  height_ = std::max(height_, p_.peak_depth - base_);
+  p_.peak_depth = base_;
+}
+
 bool ChainHeight::wrap() {
-  height_ = std::max(height_, p_.peak_depth - base_) + 1;
+  // The chain goes one level down; the parts read since are children of
+  // the new node, already counted one level deeper by their own recursion.
+  height_ = std::max(height_ + 1, p_.peak_depth - base_);
   p_.peak_depth = base_;
   if (base_ + height_ > kMaxDepth) {
     p_.state.fail(nesting_error(p_.cursor()));
@@ -155,6 +162,7 @@ Node ExprGrammar::expr(int min_prec, ExprMode mode) {
 }
 
 Node ExprGrammar::binary_rest(Node lhs, int min_prec, ExprMode mode, ChainHeight& chain) {
+  chain.operand_done();
   bool after_compare = false;
   while (!p_.failed()) {
     BinOp op = peek_binop(cur());
@@ -250,6 +258,7 @@ Node ExprGrammar::prefix(ExprMode mode, ChainHeight& chain, Node* outer_attrs) {
 }
 
 Node ExprGrammar::postfix_rest(Node e, ExprMode mode, ChainHeight& chain) {
+  chain.operand_done();
   while (!p_.failed() && !cur().at_end()) {
     const Token& t = cur().token();
     NodeKind kind;

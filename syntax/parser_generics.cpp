@@ -15,11 +15,14 @@ bool peek_generic_params(const Parser& p) {
   if (!c.peek_punct("<")) return false;
   const Token* t = c.peek(1);
   if (t == nullptr) return false;
-  if (t->is_punct('>') || t->is_punct('#') || t->is_punct('\'') || t->is_ident("const")) return true;
-  if (!t->is_ident()) return false;
-  const Token* after = c.peek(2);
-  return after != nullptr && (after->is_punct('>') || after->is_punct(',') || peek_single(c.next().next(), ':') ||
-                              peek_single(c.next().next(), '='));
+  if (t->is_punct('>') || t->is_punct('#') || t->is_ident("const")) return true;
+  unsigned after_name = peek_lifetime_at(c, 1) ? 3 : 2;
+  if (!t->is_ident() && after_name == 2) return false;
+  const Token* after = c.peek(after_name);
+  Cursor at = c.next().next();
+  if (after_name == 3) at = at.next();
+  return after != nullptr && (after->is_punct('>') || after->is_punct(',') || peek_single(at, ':') ||
+                              peek_single(at, '='));
 }
 
 }  // namespace decl
@@ -116,7 +119,7 @@ Node Parser::parse_where_clause() {
     } else {
       if (cursor().peek_keyword("for")) pred.push(parse_for_binder());
       if (failed()) return n;
-      pred.push(decl::parse_type(*this, false));
+      pred.push(decl::parse_type(*this, true));
       if (failed() || !expect_punct(pred, ":")) return n;
       parse_bounds(pred);
     }

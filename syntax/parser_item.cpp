@@ -103,7 +103,8 @@ bool restriction_follows(const Cursor& c) {
 bool visibility_group(const Cursor& c) {
   if (!peek_invisible(c)) return false;
   Cursor in = c.inside();
-  return in.at_end() || peek_kw(in, 0, "pub") || at_crate_visibility(in) || visibility_group(in);
+  while (peek_invisible(in)) in = in.inside();
+  return in.at_end() || peek_kw(in, 0, "pub") || at_crate_visibility(in);
 }
 
 }  // namespace
@@ -145,6 +146,8 @@ void Parser::push_visibility(Node& into) {
 Node Parser::parse_lifetime() {
   Node n(NodeKind::Lifetime);
   if (peek_invisible(cursor())) {
+    DepthGuard depth(*this);
+    if (!depth.ok) return n;
     Cursor outer = enter(n);
     Node inner = parse_lifetime();
     append_children(n, std::move(inner.children));
@@ -237,7 +240,7 @@ ItemStart classify(const Parser& p, const Cursor& c) {
   if (kw("enum", 0)) return ItemStart::Enum;
   if (kw("use", 0)) return ItemStart::Use;
   if (kw("type", 0)) return ItemStart::TypeAlias;
-  if (kw("union", 0) && peek_name(p, 1) && !peek_punct_at(c, 1, "!")) return ItemStart::Union;
+  if (kw("union", 0) && peek_name_at(c, 1, p.edition)) return ItemStart::Union;
   if (kw("macro_rules", 0) && peek_punct_at(c, 1, "!")) {
     const Token* name = c.peek(2);
     if (name != nullptr && name->is_ident()) return ItemStart::MacroRules;
@@ -360,7 +363,9 @@ bool Parser::at_item_start() const {
   if (peek_kw(c, 0, "static"))
     return peek_kw(c, 1, "mut") || (peek_name(look, 1) && !peek_kw(c, 1, "move") && !peek_kw(c, 1, "async"));
   if (peek_kw(c, 0, "const")) {
-    if (peek_kw(c, 1, "move") || peek_kw(c, 1, "async") || peek_kw(c, 1, "static")) return false;
+    // `const async fn` is an item, `const async ||` a closure.
+    if (peek_kw(c, 1, "async")) return peek_kw(c, 2, "fn") || peek_kw(c, 2, "unsafe") || peek_kw(c, 2, "extern");
+    if (peek_kw(c, 1, "move") || peek_kw(c, 1, "static")) return false;
     const Token* t = c.peek(1);
     return t != nullptr && t->is_ident();
   }
@@ -373,7 +378,7 @@ bool Parser::at_item_start() const {
   }
   for (std::string_view w : {"fn", "struct", "enum", "trait", "impl", "mod", "use", "type", "extern"})
     if (peek_kw(c, 0, w)) return true;
-  if (peek_kw(c, 0, "union")) return peek_name(look, 1) && !peek_punct_at(c, 1, "!");
+  if (peek_kw(c, 0, "union")) return peek_name(look, 1);
   if (peek_kw(c, 0, "safe")) return peek_kw(c, 1, "fn") || peek_kw(c, 1, "static");
   if (peek_kw(c, 0, "auto")) return peek_kw(c, 1, "trait");
   if (peek_kw(c, 0, "default"))
@@ -383,7 +388,8 @@ bool Parser::at_item_start() const {
     const Token* name = c.peek(2);
     return name != nullptr && name->is_ident();
   }
-  return false;
+  // `macro m(…) {…}` (unstable), kept raw by parse_item.
+  return peek_kw(c, 0, "macro") && peek_name(look, 1);
 }
 
 }  // namespace syntax

@@ -21,6 +21,13 @@ void parse_rename(Parser& p, Node& into) {
   }
 }
 
+// `= expr` of a const or static, when written.
+void parse_optional_value(Parser& p, Node& into) {
+  if (p.failed() || !peek_single(p.cursor(), '=')) return;
+  p.bump(into);
+  into.push(p.parse_expr());
+}
+
 Node parse_use_tree(Parser& p) {
   Node tree(NodeKind::UseTree);
   DepthGuard depth(p);
@@ -75,10 +82,7 @@ Node parse_const(Parser& p, Node n) {
   if (p.cursor().peek_punct("<")) n.push(p.parse_generic_params());
   if (p.failed() || !p.expect_punct(n, ":")) return n;
   n.push(parse_type(p, true));
-  if (!p.failed() && peek_single(p.cursor(), '=')) {
-    p.bump(n);
-    n.push(p.parse_expr());
-  }
+  parse_optional_value(p, n);
   if (!p.failed() && p.cursor().peek_keyword("where")) n.push(p.parse_where_clause());
   if (!p.failed()) p.expect_punct(n, ";");
   return n;
@@ -93,10 +97,7 @@ Node parse_static(Parser& p, Node n) {
   p.eat_keyword(n, "mut");
   if (!expect_name(p, n) || !p.expect_punct(n, ":")) return n;
   n.push(parse_type(p, true));
-  if (!p.failed() && peek_single(p.cursor(), '=')) {
-    p.bump(n);
-    n.push(p.parse_expr());
-  }
+  parse_optional_value(p, n);
   if (!p.failed()) p.expect_punct(n, ";");
   return n;
 }

@@ -10,15 +10,29 @@ namespace {
 bool at_range_op(const Cursor& c) { return c.peek_punct(".."); }
 
 // A range bound can follow `..`/`..=`/`...`: a literal, `-`, a path.
+bool at_inline_const(const Cursor& c) { return c.peek_keyword("const") && c.next().peek_group(Delimiter::Brace); }
+
 bool at_range_end(const Parser& p) {
   const Cursor& c = p.cursor();
-  return c.peek_literal() || c.peek_punct("-") || peek_path_start(p);
+  return c.peek_literal() || c.peek_punct("-") || peek_path_start(p) || at_inline_const(c);
+}
+
+Node parse_inline_const(Parser& p) {
+  Node n(NodeKind::ExprConst);
+  p.bump(n);
+  n.push(p.parse_block());
+  return n;
 }
 
 Node parse_range_bound(Parser& p) {
   const Cursor& c = p.cursor();
   if (c.peek_literal() || c.peek_punct("-")) return p.parse_literal_expr();
+  if (at_inline_const(c)) return parse_inline_const(p);
   Node n(NodeKind::ExprPath);
+  if (!peek_path_start(p)) {
+    p.state.fail_expected("literal or path");
+    return n;
+  }
   n.push(p.parse_path(PathStyle::Expr));
   return n;
 }
@@ -138,8 +152,6 @@ Node parse_path_pat(Parser& p) {
 }  // namespace
 
 Node Parser::parse_pat() {
-  DepthGuard depth(*this);
-  if (!depth.ok) return Node(NodeKind::PatVerbatim);
   Node alts(NodeKind::PatOr);
   bool leading = peek_single(cursor(), '|');
   if (leading) bump(alts);
@@ -210,11 +222,15 @@ Node Parser::parse_pat_no_alt() {
     for (Token& tok : print(inner)) n.push(std::move(tok));
     return n;
   }
-  if (t.is_ident("const") && c.next().peek_group(Delimiter::Brace)) {
-    Node n(NodeKind::PatConst);
-    bump(n);
-    n.push(parse_block());
-    return n;
+  if (at_inline_const(c)) {
+    Node start = parse_inline_const(*this);
+    if (failed() || !at_range_op(cursor())) {
+      start.kind = NodeKind::PatConst;
+      return start;
+    }
+    Node n;
+    n.push(std::move(start));
+    return finish_range(*this, std::move(n));
   }
   if (t.is_ident("ref") || t.is_ident("mut")) return parse_ident_pat(*this);
   if (c.peek_literal() || c.peek_punct("-") || t.is_ident("true") || t.is_ident("false")) {

@@ -151,7 +151,8 @@ Node parse_generic_arg(Parser& p) {
 
 Node Parser::parse_generic_args() {
   Node n(NodeKind::GenericArgs);
-  if (!expect_punct(n, "<")) return n;
+  DepthGuard depth(*this);
+  if (!depth.ok || !expect_punct(n, "<")) return n;
   while (!cursor().peek_punct(">")) {
     n.push(parse_generic_arg(*this));
     if (failed() || !eat_punct(n, ",")) break;

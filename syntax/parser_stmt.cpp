@@ -40,12 +40,12 @@ Node Parser::parse_stmt() {
     return n;
   }
   if (c.token().is_open(Delimiter::None)) {
-    Cursor inside = c.inside();
-    if (!inside.at_end() && inside.token().is_ident("let")) return g.let_stmt(true);
     Cursor save = c;
-    c = inside;
+    c = c.inside();
+    Cursor after_attrs = g.skip_outer_attrs();
     bool item = at_item_start();
     c = save;
+    if (!after_attrs.at_end() && after_attrs.token().is_ident("let")) return g.let_stmt(true);
     if (item) {
       // A `$i:item` fragment: the group's delimiters go around the item.
       Token open = c.token();

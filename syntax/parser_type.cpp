@@ -7,7 +7,20 @@ using namespace decl;
 
 namespace {
 
-Node parse_paren_type(Parser& p) {
+Node finish_bare_trait_object(Parser& p, Node first_bound, bool allow_plus);
+
+// `(Trait) + Send`: a parenthesised path starts a bare trait object.
+Node paren_bound_object(Parser& p, Node paren) {
+  Node bound(NodeKind::TraitBound);
+  Node inner(NodeKind::TraitBound);
+  inner.push(std::move(*paren.children[1].node->children.front().node));
+  bound.push(std::move(paren.children[0].token));
+  bound.push(std::move(inner));
+  bound.push(std::move(paren.children[2].token));
+  return finish_bare_trait_object(p, std::move(bound), true);
+}
+
+Node parse_paren_type(Parser& p, bool allow_plus) {
   Node n(NodeKind::TypeTuple);
   Cursor outer = p.enter(n);
   bool comma = false;
@@ -19,6 +32,9 @@ Node parse_paren_type(Parser& p) {
   }
   if (!comma && n.children.size() == 2) n.kind = NodeKind::TypeParen;
   p.leave(n, outer);
+  if (allow_plus && n.is(NodeKind::TypeParen) && n.children.size() == 3 && n.children[1].node->is(NodeKind::TypePath) &&
+      p.cursor().peek_punct("+"))
+    return paren_bound_object(p, std::move(n));
   return n;
 }
 
@@ -134,7 +150,7 @@ Node parse_type(Parser& p, bool allow_plus) {
     p.leave(n, outer);
     return n;
   }
-  if (t.is_open(Delimiter::Parenthesis)) return parse_paren_type(p);
+  if (t.is_open(Delimiter::Parenthesis)) return parse_paren_type(p, allow_plus);
   if (t.is_open(Delimiter::Bracket)) return parse_bracket_type(p);
   if (t.is_punct('&')) return parse_ref_type(p);
   if (t.is_punct('*')) return parse_ptr_type(p);

@@ -1,12 +1,17 @@
 // Round-trip check of the syntax layer over source files: lex, parse as a
 // whole file, print, and compare the printed tokens with the lexed ones.
 //
-//   roundtrip [--edition 2015|2018|2021|2024] [--list FILE]... [FILE]...
+//   roundtrip [--edition 2015|2018|2021|2024] [--stats] [--cuts N] [--list FILE]... [FILE]...
 //
+// --stats adds, per file, where the parser kept tokens raw (the raw-token
+// node kinds and how many tokens each holds), to find what it skips.
+// --cuts N also parses N prefixes of each file (groups open at the cut are
+// closed): each must give an error value, or a parse that prints back exactly.
 // A list file holds one path per line, optionally followed by a tab and the
 // file's edition. One line per failing file (`path:line:col: message`), then
 // `N passed, M failed`; the exit status is 1 when any file failed.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -78,30 +83,107 @@ bool read_file(const std::string& path, std::string& out) {
   return true;
 }
 
-// "" when the file round-trips, else "line:col: message".
-std::string check(const std::string& source, Edition edition) {
+size_t count_tokens(const Node& n) {
+  size_t total = 0;
+  for (const Element& e : n.children) total += e.is_node() ? count_tokens(*e.node) : 1;
+  return total;
+}
+
+// Reports raw-token nodes standing for items, types, patterns or expressions.
+class RawNodes : public ConstWalker {
+ public:
+  RawNodes(const std::string& path, const SourceMap& map) : path_(path), map_(map) {}
+  void visit_Verbatim(const Node& n) override { report(n); }
+  void visit_TypeVerbatim(const Node& n) override { report(n); }
+  void visit_PatVerbatim(const Node& n) override { report(n); }
+  void visit_ExprVerbatim(const Node& n) override { report(n); }
+
+ private:
+  void report(const Node& n) {
+    const Token* first = n.first_token();
+    std::printf("%s:%s: raw %s of %zu tokens%s%s\n", path_.c_str(), first ? map_.location(first->span).c_str() : "0:0",
+                std::string(kind_name(n.kind)).c_str(), count_tokens(n), first ? ", starting with " : "",
+                first ? first->text.c_str() : "");
+  }
+  const std::string& path_;
+  const SourceMap& map_;
+};
+
+struct Outcome {
+  bool parsed = false;
+  std::string message;  // the parse error, or the first divergence of a parsed stream ("" when none)
+};
+
+// Parses `want` as a file, prints it, and compares.
+Outcome round_trip(const TokenStream& want, const SourceMap& map, Edition edition, const std::string* stats_path) {
+  Outcome out;
+  TokenBuffer buffer(want);
+  Node file;
+  Error error;
+  if (!parse_file(buffer, file, error, edition)) {
+    const ErrorMessage& m = error.messages.front();
+    out.message = map.location(m.start) + ": " + m.text;
+    return out;
+  }
+  out.parsed = true;
+  if (stats_path) {
+    RawNodes raw(*stats_path, map);
+    raw.visit(file);
+  }
+  TokenStream printed = print(file);
+  size_t n = want.size() < printed.size() ? want.size() : printed.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::string d = difference(want[i], printed[i]);
+    if (!d.empty()) {
+      out.message = map.location(want[i].span) + ": " + d;
+      return out;
+    }
+  }
+  if (printed.size() < want.size()) {
+    out.message = map.location(want[n].span) + ": printing stops before " + show(want[n]);
+  } else if (printed.size() > want.size()) {
+    out.message = map.location(want.back().span) + ": printing adds " + show(printed[n]) + " at the end";
+  }
+  return out;
+}
+
+// The first `count` tokens, with the groups still open there closed.
+TokenStream cut(const TokenStream& tokens, size_t count) {
+  TokenStream out(tokens.begin(), tokens.begin() + static_cast<long>(count));
+  std::vector<size_t> open;
+  for (size_t i = 0; i < count; ++i) {
+    if (tokens[i].is_open()) open.push_back(i);
+    if (tokens[i].is_close()) open.pop_back();
+  }
+  while (!open.empty()) {
+    Token close = make_close(tokens[open.back()].delimiter, tokens[open.back()].span);
+    out.push_back(close);
+    open.pop_back();
+  }
+  return out;
+}
+
+struct Options {
+  bool stats = false;
+  size_t cuts = 0;
+};
+
+// "" when the file round-trips, else "line:col: message". With cuts, every
+// cut stream must give an error or a parse that prints back exactly.
+std::string check(const std::string& path, const std::string& source, Edition edition, const Options& options) {
   LexResult lexed = lex(source);
   if (lexed.error) {
     const ErrorMessage& m = lexed.error->messages.front();
     return lexed.map.location(m.start) + ": " + m.text;
   }
-  TokenBuffer buffer(lexed.tokens);
-  Node file;
-  Error error;
-  if (!parse_file(buffer, file, error, edition)) {
-    const ErrorMessage& m = error.messages.front();
-    return lexed.map.location(m.start) + ": " + m.text;
+  Outcome whole = round_trip(lexed.tokens, lexed.map, edition, options.stats ? &path : nullptr);
+  if (!whole.message.empty()) return whole.message;
+  for (size_t k = 1; k <= options.cuts; ++k) {
+    size_t count = lexed.tokens.size() * k / (options.cuts + 1);
+    Outcome part = round_trip(cut(lexed.tokens, count), lexed.map, edition, nullptr);
+    if (part.parsed && !part.message.empty())
+      return part.message + " (in the first " + std::to_string(count) + " tokens)";
   }
-  TokenStream printed = print(file);
-  const TokenStream& want = lexed.tokens;
-  size_t n = want.size() < printed.size() ? want.size() : printed.size();
-  for (size_t i = 0; i < n; ++i) {
-    std::string d = difference(want[i], printed[i]);
-    if (!d.empty()) return lexed.map.location(want[i].span) + ": " + d;
-  }
-  if (printed.size() < want.size())
-    return lexed.map.location(want[n].span) + ": printing stops before " + show(want[n]);
-  if (printed.size() > want.size()) return lexed.map.location(want.back().span) + ": printing adds " + show(printed[n]) + " at the end";
   return "";
 }
 
@@ -129,14 +211,19 @@ bool read_list(const std::string& list, Edition edition, std::vector<Input>& inp
 
 int main(int argc, char** argv) {
   Edition edition = Edition::E2021;
+  Options options;
   std::vector<Input> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--edition" || arg == "--list") && i + 1 >= argc) {
+    if ((arg == "--edition" || arg == "--list" || arg == "--cuts") && i + 1 >= argc) {
       std::fprintf(stderr, "%s needs a value\n", arg.c_str());
       return 2;
     }
-    if (arg == "--edition") {
+    if (arg == "--stats") {
+      options.stats = true;
+    } else if (arg == "--cuts") {
+      options.cuts = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--edition") {
       if (!parse_edition(argv[++i], edition)) {
         std::fprintf(stderr, "unknown edition: %s\n", argv[i]);
         return 2;
@@ -150,7 +237,7 @@ int main(int argc, char** argv) {
   size_t passed = 0, failed = 0;
   for (const Input& in : inputs) {
     std::string source;
-    std::string message = read_file(in.path, source) ? check(source, in.edition) : "0:0: cannot read the file";
+    std::string message = read_file(in.path, source) ? check(in.path, source, in.edition, options) : "0:0: cannot read the file";
     if (message.empty()) {
       ++passed;
     } else {

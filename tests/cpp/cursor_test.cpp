@@ -100,4 +100,20 @@ TEST(CompleteParse, Rules) {
   }
 }
 
+TEST(CompleteParse, DeeplyNestedInvisibleGroupsLeftOver) {
+  // Far deeper than any stack holds frames for.
+  constexpr int kDepth = 200000;
+  syntax::LexResult lexed = syntax::lex("a end x");
+  syntax::TokenStream tokens(lexed.tokens.begin(), lexed.tokens.begin() + 2);
+  for (int i = 0; i < kDepth; ++i) tokens.push_back(syntax::make_open(syntax::Delimiter::None, syntax::call_site()));
+  tokens.push_back(lexed.tokens[2]);
+  for (int i = 0; i < kDepth; ++i) tokens.push_back(syntax::make_close(syntax::Delimiter::None, syntax::call_site()));
+  syntax::TokenBuffer buffer(tokens);
+  ParseState st(Cursor::top(buffer));
+  parse_seq(st);
+  ASSERT_FALSE(syntax::finish_complete_parse(st));
+  EXPECT_EQ(st.error().first_text(), "unexpected token");
+  EXPECT_EQ(lexed.map.location(st.error().messages[0].start), "1:7");
+}
+
 }  // namespace

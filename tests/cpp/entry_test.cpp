@@ -288,7 +288,7 @@ TEST(Abi, DeepNestingNeedsNoStack) {
   CorvaneResult result;
   corvane_expand(&raw_args, &raw_item, &result);
   EXPECT_EQ(result.fault, nullptr);
-  EXPECT_EQ(result.output.len, deep.size());
+  EXPECT_EQ(result.output.len, 10u);  // not an item: one compile error
   corvane_free(&result);
 
   // As arguments, deep nesting is refused like any other argument.

@@ -15,7 +15,7 @@
 #include "syntax/parser.hpp"
 #include "test_support.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 
 using Rule = syntax::Node (*)(syntax::Parser&);
 
@@ -123,10 +123,37 @@ inline void run_with_stack(size_t bytes, void (*body)(void*), void* arg) {
   pthread_attr_destroy(&attr);
 }
 
+// Parses the source at the nesting limit and one level past it with `rule`
+// on a thread with a 2 MiB stack: the first must round-trip (and survive a
+// full walk and its destruction), the second must fail with the depth error.
+struct DepthCheck {
+  DepthCheck(Rule r, std::string at, std::string past)
+      : rule(r), at_limit(std::move(at)), past_limit(std::move(past)) {}
+  Rule rule;
+  std::string at_limit, past_limit;
+  bool at_limit_ok = false;
+  std::string past_limit_error;
+};
+
+inline void check_depth(DepthCheck& check) {
+  run_with_stack(
+      2 << 20,
+      [](void* arg) {
+        auto* c = static_cast<DepthCheck*>(arg);
+        Parsed ok = parse_as(c->at_limit, c->rule);
+        c->at_limit_ok = round_trips(ok);
+        syntax::ConstWalker walker;
+        walker.visit(ok.node);
+        Parsed deep = parse_as(c->past_limit, c->rule);
+        c->past_limit_error = deep.error ? deep.error->first_text() : "";
+      },
+      &check);
+}
+
 inline std::string repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar

@@ -2,7 +2,7 @@
 
 #include "parse_fixture.hpp"
 
-namespace corvane_test {
+namespace corvane_test::grammar {
 namespace {
 
 using syntax::Edition;
@@ -29,7 +29,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       // data types
       "struct U; struct T(u8, T); struct N { a: u8, pub b: Vec<u8>, }",
       "struct W<T> where T: Copy { t: T } struct X<T>(T) where T: Copy; struct Y<T> where T: Copy;",
-      "union U<T: Copy> where T: Send { a: T, b: f32 } fn union() {}",
+      "union U<T: Copy> where T: Send { a: T, b: f32 } pub(crate) union V { a: u8 } fn union() {}",
       "enum E<T> { A, B(T, u8), C { x: u8, y: T }, #[cfg(x)] D = 1, E = 2, }",
       "struct S { unsafe f: u8 }",
       // traits
@@ -41,7 +41,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       "impl<T: Clone> Tr<T> for Vec<T> where T: Send { fn f(&self) {} type A = u8; const N: u8 = 1; }",
       "unsafe impl Send for S {} impl !Sync for S {} default impl<T> X for T {} impl<T> dyn Tr<T> + Send {}",
       "impl S { pub const fn new() -> Self { S } default fn f() {} } impl<'a> T for &'a mut S {}",
-      "impl <T as Tr>::A {} impl<const N: usize> T for [u8; N] {} impl X for fn(u8) -> u8 {}",
+      "impl <T as Tr>::A {} impl <'a + Tr>::A {} impl<const N: usize> T for [u8; N] {} impl X for fn(u8) -> u8 {}",
       "impl T for for<'a> fn(&'a u8) {} impl T for S { type G<'a> = &'a u8 where Self: 'a; }",
       // modules, use, extern
       "mod m; pub mod n { #![allow(x)] fn f() {} } unsafe mod u {}",
@@ -59,7 +59,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       "macro_rules! r { () => () }",
       // generics in every position
       "fn f<'a: 'b + 'c, 'b, T: 'a + Clone + ?Sized, U = u8, #[cfg(x)] V, const N: usize = 3, const M: bool = { true }>() {}",
-      "fn f<T>() where T: Iterator<Item: Send>, for<'a> &'a T: IntoIterator, 'a: 'b, T:, {}",
+      "fn f<T>() where T: Iterator<Item: Send>, for<'a> &'a T: IntoIterator, 'a: 'b, T:, dyn A + 'a: A, {}",
       "fn f<T: ~const Clone + const Default + async Fn() + !Send + (Copy) + for<'a> Tr<'a>>() {}",
       "fn f() -> impl Sized + use<'a, T, Self> {}",
   };
@@ -284,29 +284,21 @@ TEST(ParseItem, ItemStartsInBlocks) {
   const char* items[] = {"fn f", "pub x", "struct S", "enum E", "union U {}", "trait T", "auto trait T", "impl T",
                          "mod m", "use a", "type A", "extern \"C\" {}", "extern crate a", "static X", "static mut X",
                          "const X", "const fn f", "const _", "unsafe fn f", "unsafe impl T", "unsafe trait T",
-                         "unsafe extern \"C\" {}", "unsafe mod m", "async fn f", "async unsafe fn f", "safe fn f",
-                         "default fn f", "default impl T", "macro_rules! m {}", "#[a] fn f"};
+                         "unsafe extern \"C\" {}", "unsafe mod m", "async fn f", "async unsafe fn f", "const async fn f", "safe fn f",
+                         "default fn f", "default impl T", "macro_rules! m {}", "macro m() {}", "#[a] fn f"};
   const char* others[] = {"union.x",     "union = 1",      "static || {}", "static move || {}", "const {}",
-                          "const || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
+                          "const || {}", "const async || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
                           "default",     "safe",           "auto",          "x",                 "#[a] x"};
-  for (const char* source : items) {
+  auto starts_item = [](const char* source) {
     Parsed p = parse_as(source, [](syntax::Parser& parser) {
-      syntax::Node n;
-      if (!parser.at_item_start()) n.kind = NodeKind::Verbatim;
+      syntax::Node n(parser.at_item_start() ? NodeKind::Fn : NodeKind::TokenTree);
       parser.bump_rest(n);
       return n;
     });
-    EXPECT_TRUE(p.node.is(NodeKind::TokenTree)) << source << " starts an item";
-  }
-  for (const char* source : others) {
-    Parsed p = parse_as(source, [](syntax::Parser& parser) {
-      syntax::Node n;
-      if (!parser.at_item_start()) n.kind = NodeKind::Verbatim;
-      parser.bump_rest(n);
-      return n;
-    });
-    EXPECT_TRUE(p.node.is(NodeKind::Verbatim)) << source << " starts no item";
-  }
+    return p.node.is(NodeKind::Fn);
+  };
+  for (const char* source : items) EXPECT_TRUE(starts_item(source)) << source;
+  for (const char* source : others) EXPECT_FALSE(starts_item(source)) << source;
 }
 
 // Every line prefix of a file that lexes parses to a tree or an error.
@@ -339,20 +331,13 @@ TEST(ParseItem, TruncatedFilesEndInAValueOrAnError) {
   }
 }
 
-void nested_modules(void* ok) {
-  for (int depth : {syntax::kMaxDepth, syntax::kMaxDepth + 1}) {
-    std::string source = repeat("mod m { ", depth) + repeat("} ", depth);
-    Parsed p = parse_as(source, file_rule);
-    bool at_limit = depth == syntax::kMaxDepth;
-    *static_cast<bool*>(ok) &= at_limit ? round_trips(p) : p.error_text() == "1:" + std::to_string(8 * depth - 7) + ": nesting too deep";
-  }
-}
-
 TEST(ParseItem, NestingLimitOnASmallStack) {
-  bool ok = true;
-  run_with_stack(2 << 20, nested_modules, &ok);
-  EXPECT_TRUE(ok);
+  auto source = [](int n) { return repeat("mod m { ", n) + repeat("} ", n); };
+  DepthCheck check{file_rule, source(syntax::kMaxDepth), source(syntax::kMaxDepth + 1)};
+  check_depth(check);
+  EXPECT_TRUE(check.at_limit_ok);
+  EXPECT_EQ(check.past_limit_error, "nesting too deep");
 }
 
 }  // namespace
-}  // namespace corvane_test
+}  // namespace corvane_test::grammar

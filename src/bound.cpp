@@ -1,0 +1,48 @@
+#include "bound.hpp"
+
+#include "syntax/access.hpp"
+
+namespace corvane {
+
+using syntax::Node;
+using syntax::Token;
+
+std::string_view as_str(InferredBound bound) { return bound == InferredBound::Send ? "Send" : "Sync"; }
+
+bool ident_is(const Token& ident, InferredBound bound) { return ident.is_ident(as_str(bound)); }
+
+void print(InferredBound bound, syntax::TokenStream& out) {
+  const syntax::Span at = syntax::call_site();
+  syntax::append_path_sep(out, at);
+  out.push_back(syntax::make_ident("core", at));
+  syntax::append_path_sep(out, at);
+  out.push_back(syntax::make_ident("marker", at));
+  syntax::append_path_sep(out, at);
+  out.push_back(syntax::make_ident(as_str(bound), at));
+}
+
+namespace {
+
+bool segment_is(const Node* segment, std::string_view word) {
+  const Token* ident = syntax::segment_ident(*segment);
+  return ident != nullptr && ident->text == word;
+}
+
+bool declares(const Node& trait_bound, InferredBound bound) {
+  const Node* path = syntax::trait_bound_path(trait_bound);
+  if (path == nullptr) return false;
+  if (syntax::path_is_ident(*path, as_str(bound))) return true;
+  std::vector<const Node*> segments = syntax::path_segments(*path);
+  return segments.size() == 3 && (segment_is(segments[0], "std") || segment_is(segments[0], "core")) &&
+         segment_is(segments[1], "marker") && segment_is(segments[2], as_str(bound));
+}
+
+}  // namespace
+
+bool has_bound(const std::vector<const Node*>& supertraits, InferredBound bound) {
+  for (const Node* b : supertraits)
+    if (b->is(syntax::NodeKind::TraitBound) && declares(*b, bound)) return true;
+  return false;
+}
+
+}  // namespace corvane

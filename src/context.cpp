@@ -1,0 +1,65 @@
+#include "context.hpp"
+
+#include <algorithm>
+
+#include "syntax/access.hpp"
+
+namespace corvane {
+
+using syntax::Node;
+using syntax::NodeKind;
+
+void ImplTraitAssocTypes::insert(std::string_view name) {
+  auto at = std::lower_bound(names_.begin(), names_.end(), name);
+  if (at == names_.end() || *at != name) names_.insert(at, std::string(name));
+}
+
+bool ImplTraitAssocTypes::contains(std::string_view name) const {
+  return std::binary_search(names_.begin(), names_.end(), name);
+}
+
+ImplTraitAssocTypes collect_impl_trait_assoc_types(Node& impl) {
+  ImplTraitAssocTypes out;
+  for (Node* member : syntax::item_members(impl)) {
+    if (!member->is(NodeKind::TypeAlias)) continue;
+    const Node* type = syntax::type_alias_type(*member);
+    const syntax::Token* name = syntax::item_name(*member);
+    if (type != nullptr && name != nullptr && type->is(NodeKind::TypeImplTrait)) out.insert(name->text);
+  }
+  return out;
+}
+
+Context Context::for_trait(Node& trait) {
+  Context c;
+  c.kind = Kind::Trait;
+  c.generics = syntax::item_generics(trait);
+  c.where_clause = syntax::item_where(trait);
+  for (Node* bound : syntax::trait_supertraits(trait)) c.supertraits.push_back(bound);
+  return c;
+}
+
+Context Context::for_impl(Node& impl, const ImplTraitAssocTypes& assoc_types) {
+  Context c;
+  c.kind = Kind::Impl;
+  c.generics = syntax::item_generics(impl);
+  c.where_clause = syntax::item_where(impl);
+  c.associated_type_impl_traits = &assoc_types;
+  return c;
+}
+
+std::vector<const Node*> Context::lifetimes(const std::vector<Node>& used) const {
+  std::vector<const Node*> out;
+  if (generics == nullptr) return out;
+  for (Node* param : syntax::generic_params(const_cast<Node&>(*generics))) {
+    if (!param->is(NodeKind::LifetimeParam)) continue;
+    const Node* lifetime = syntax::lifetime_param_lifetime(*param);
+    if (lifetime == nullptr) continue;
+    std::string_view name = syntax::lifetime_name(*lifetime);
+    bool is_used = std::any_of(used.begin(), used.end(),
+                               [&](const Node& u) { return syntax::lifetime_name(u) == name; });
+    if (is_used) out.push_back(param);
+  }
+  return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+// What the rewrite of one method needs to know about the trait definition or
+// impl block around it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/cst.hpp"
+
+namespace corvane {
+
+// The names of an impl block's associated types that are defined directly
+// as an `impl Trait` type (`type Fut = impl Future<Output = u8>;`).
+class ImplTraitAssocTypes {
+ public:
+  void insert(std::string_view name);
+  bool contains(std::string_view name) const;
+
+ private:
+  std::vector<std::string> names_;  // sorted, no duplicates
+};
+
+// Collected over the whole member list of an impl block: a type wrapped in
+// parentheses or nested in another type does not count.
+ImplTraitAssocTypes collect_impl_trait_assoc_types(syntax::Node& impl);
+
+// Borrows from the annotated item, which outlives it.
+struct Context {
+  enum class Kind : uint8_t { Trait, Impl };
+
+  // The trait definition or impl block: its generic parameter list (null when
+  // none is written; its where clause sits beside it in the item) and, for a
+  // trait, the supertrait bounds written after `trait Name:`.
+  static Context for_trait(syntax::Node& trait);
+  static Context for_impl(syntax::Node& impl, const ImplTraitAssocTypes& assoc_types);
+
+  Kind kind = Kind::Trait;
+  const syntax::Node* generics = nullptr;
+  const syntax::Node* where_clause = nullptr;
+  std::vector<const syntax::Node*> supertraits;                   // Trait only
+  const ImplTraitAssocTypes* associated_type_impl_traits = nullptr;  // Impl only
+
+  bool is_trait() const { return kind == Kind::Trait; }
+
+  // The lifetime parameters of `generics`, in their list order, whose
+  // lifetime has the name of some lifetime in `used`; each at most once.
+  std::vector<const syntax::Node*> lifetimes(const std::vector<syntax::Node>& used) const;
+};
+
+}  // namespace corvane

@@ -1,0 +1,53 @@
+// The rewrite of every async method of an annotated trait or impl block into
+// an ordinary method returning a pinned, boxed, type-erased future.
+#pragma once
+
+#include <cstddef>
+
+#include "context.hpp"
+#include "../syntax/cst.hpp"
+
+namespace corvane {
+
+struct Item;
+
+// Rewrites, in place and in member order, every `async fn` of the item.
+// `is_local` (written `?Send`) leaves `Send` out of every future type and
+// infers no auto-trait bound on `Self`. Cannot fail on an item the front end
+// accepted.
+void expand(Item& item, bool is_local);
+
+// The signature of one async method (a Signature node) becomes that of an
+// ordinary method returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
+// `has_self`: the method mentions `self` or `Self`; `has_default`: a trait
+// method with a default body. Throws std::logic_error without `async`.
+void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_default, bool is_local);
+
+// The signature's where clause, created (a call-site `where`, no predicates)
+// when it has none.
+syntax::Node& where_clause_or_default(syntax::Node& sig);
+
+// The body (a Block node) of one async method becomes the single expression
+// `Box::pin(async move { … })`, which rebinds the arguments inside the future
+// and yields the body's value. `sig` is read as written, before
+// transform_sig. Throws std::logic_error without `async`.
+void transform_block(const Context& context, const syntax::Node& sig, syntax::Node& block);
+
+// The name `__argN` given to the parameter at `index` (the receiver counted)
+// whose pattern is not a plain identifier: it points at the pattern but
+// resolves with the macro's own hygiene.
+syntax::Token positional_arg(size_t index, const syntax::Node& pat);
+
+// Every `impl Trait` in the type becomes `_` (spanned by its `impl`).
+void replace_impl_trait_with_infer(syntax::Node& type);
+
+// Whether the type names `Self::X` for an associated type X that the impl
+// block defines as `impl Trait`; always false in a trait definition.
+bool contains_associated_type_impl_trait(const Context& context, const syntax::Node& type);
+
+// The `allow` attribute (an outer Attr node) appended to rewritten methods
+// with a body, and the shorter one for trait methods without a default body.
+syntax::Node lint_suppress_with_body();
+syntax::Node lint_suppress_without_body();
+
+}  // namespace corvane

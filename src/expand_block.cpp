@@ -1,0 +1,251 @@
+// The body rewrite: an async method's block becomes
+// `Box::pin(async move { BINDINGS … BODY … })`.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../syntax/access.hpp"
+#include "../syntax/lexer.hpp"
+#include "../syntax/quote.hpp"
+#include "expand.hpp"
+#include "expand_util.hpp"
+#include "receiver.hpp"
+
+namespace corvane {
+
+using syntax::call_site;
+using syntax::Category;
+using syntax::Delimiter;
+using syntax::Element;
+using syntax::Node;
+using syntax::NodeKind;
+using syntax::Span;
+using syntax::Spacing;
+using syntax::Token;
+using syntax::TokenStream;
+
+namespace {
+
+void append_tokens(TokenStream& out, const TokenStream& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+TokenStream token_if_present(const Token* token) { return token == nullptr ? TokenStream{} : TokenStream{*token}; }
+
+// `let [mut] name = value;`
+TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token& value) {
+  return quoted(syntax::Quote("let #mut #name = #value;")
+                    .with("mut", token_if_present(mut_keyword))
+                    .with("name", name)
+                    .with("value", value));
+}
+
+bool is_cfg_attr(Node& attr) {
+  Node* path = syntax::attr_path(attr);
+  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+}
+
+// The binding statement that moves the receiver into the future.
+TokenStream receiver_binding(Node& receiver) {
+  const Token& self = *syntax::self_token(receiver);
+  return let_binding(syntax::self_mut(receiver), syntax::make_ident("__self", self.span), self);
+}
+
+TokenStream ident_binding(Node& pat) {
+  const Token& name = *syntax::pat_ident_name(pat);
+  const Token* mut_keyword = syntax::pat_ident_mut(pat);
+  if (syntax::pat_ident_ref(pat) == nullptr) return let_binding(mut_keyword, name, name);
+  // The signature loses `ref`, so the body would see a value where it was
+  // written to see a reference; the reference is taken here instead.
+  TokenStream out;
+  if (mut_keyword != nullptr) out = let_binding(mut_keyword, name, name);
+  append_tokens(out, quoted(syntax::Quote("let #name = &#mut #name;")
+                         .with("mut", token_if_present(mut_keyword))
+                         .with("name", name)));
+  return out;
+}
+
+// The binding statement of a typed parameter: empty for a reference, which
+// the future borrows as it is.
+TokenStream param_binding(Node& param, size_t index) {
+  Node* type = syntax::param_type(param);
+  Node* pat = syntax::param_pat(param);
+  TokenStream out;
+  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return out;
+  for (Node* attr : syntax::child_nodes(param))
+    if (attr->is(NodeKind::Attr) && is_cfg_attr(*attr)) syntax::print(*attr, out);
+  if (pat->is(NodeKind::PatIdent)) {
+    append_tokens(out, ident_binding(*pat));
+  } else if (pat->is(NodeKind::PatWild)) {
+    Token positional = positional_arg(index, *pat);
+    append_tokens(out, let_binding(nullptr, positional, positional));
+  } else {
+    append_tokens(out, quoted(syntax::Quote("let #pat = { let #n = #n; #n };")
+                           .with("pat", *pat)
+                           .with("n", positional_arg(index, *pat))));
+  }
+  return out;
+}
+
+Node block_expr(Node block) {
+  Node expr(NodeKind::ExprBlock);
+  expr.push(std::move(block));
+  return expr;
+}
+
+// `let PAT: TYPE = BODY;` from the template `let PAT: TYPE = {};`, the body
+// moved in as it is rather than read again.
+Node let_body(TokenStream let_tokens, Node body) {
+  std::vector<Element> parsed;
+  read_stmts(std::move(let_tokens), parsed);
+  Node let = std::move(*parsed.front().node);
+  for (Element& e : let.children)
+    if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
+  return let;
+}
+
+// `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
+// `return` inside the body agree with the declared return type.
+TokenStream return_type_guard(const Node& r2) {
+  return quoted(syntax::Quote("if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<#r2> {"
+                              "  #[allow(unreachable_code)] return __ret;"
+                              "}")
+                    .with("r2", r2));
+}
+
+class ReplaceImplTraitWithInfer : public syntax::Walker {
+ public:
+  void visit_TypeImplTrait(Node& node) override {
+    Span span = node.find_keyword("impl")->span;
+    Node infer(NodeKind::TypeInfer);
+    infer.push(syntax::make_ident("_", span));
+    node = std::move(infer);
+  }
+};
+
+class AssociatedTypeImplTraits : public syntax::ConstWalker {
+ public:
+  explicit AssociatedTypeImplTraits(const ImplTraitAssocTypes& names) : names_(names) {}
+  bool found = false;
+
+  void visit_TypePath(const Node& node) override {
+    const Node& path = *node.find(NodeKind::Path);
+    std::vector<const Node*> segments = syntax::path_segments(path);
+    if (path.find(NodeKind::QSelf) == nullptr && segments.size() == 2 &&
+        syntax::segment_ident(*segments[0])->text == "Self" &&
+        names_.contains(syntax::segment_ident(*segments[1])->text))
+      found = true;
+    descend(node);
+  }
+
+ private:
+  const ImplTraitAssocTypes& names_;
+};
+
+// `Box::pin(async move { INNER })`, spanned by the method's `async`.
+Node pinned_future(std::vector<Element> inner, Span span) {
+  Node async_block(NodeKind::Block);
+  async_block.push(syntax::make_open(Delimiter::Brace, span));
+  for (Element& e : inner) async_block.children.push_back(std::move(e));
+  async_block.push(syntax::make_close(Delimiter::Brace, span));
+  Node async_expr(NodeKind::ExprAsync);
+  async_expr.push(syntax::make_ident("async", span));
+  async_expr.push(syntax::make_ident("move", span));
+  async_expr.push(std::move(async_block));
+
+  Node path(NodeKind::Path);
+  Node box_segment(NodeKind::PathSegment);
+  box_segment.push(syntax::make_ident("Box", span));
+  path.push(std::move(box_segment));
+  path.push(syntax::make_punct(':', Spacing::Joint, span));
+  path.push(syntax::make_punct(':', Spacing::Alone, span));
+  Node pin_segment(NodeKind::PathSegment);
+  pin_segment.push(syntax::make_ident("pin", span));
+  path.push(std::move(pin_segment));
+  Node callee(NodeKind::ExprPath);
+  callee.push(std::move(path));
+
+  Node call(NodeKind::ExprCall);
+  call.push(std::move(callee));
+  call.push(syntax::make_open(Delimiter::Parenthesis, span));
+  call.push(std::move(async_expr));
+  call.push(syntax::make_close(Delimiter::Parenthesis, span));
+  Node stmt(NodeKind::ExprStmt);
+  stmt.push(std::move(call));
+  return stmt;
+}
+
+}  // namespace
+
+Token positional_arg(size_t index, const Node& pat) {
+  return syntax::make_ident("__arg" + std::to_string(index), syntax::resolved_at_mixed_site(pat.span()));
+}
+
+void replace_impl_trait_with_infer(Node& type) {
+  ReplaceImplTraitWithInfer walker;
+  walker.visit(type);
+}
+
+bool contains_associated_type_impl_trait(const Context& context, const Node& type) {
+  if (context.kind != Context::Kind::Impl) return false;
+  AssociatedTypeImplTraits walker(*context.associated_type_impl_traits);
+  walker.visit(type);
+  return walker.found;
+}
+
+void transform_block(const Context& context, const Node& written_sig, Node& block) {
+  // The accessors take mutable nodes; nothing here changes the signature.
+  Node& sig = const_cast<Node&>(written_sig);
+  const Token* async_keyword = syntax::sig_async(sig);
+  if (async_keyword == nullptr) throw std::logic_error("corvane: transform_block on a signature without `async`");
+
+  // One binding statement per parameter, in order.
+  std::vector<Node*> params = syntax::params(*syntax::sig_params(sig));
+  Node* receiver = syntax::receiver(*syntax::sig_params(sig));
+  std::vector<TokenStream> bindings;
+  for (size_t i = 0; i < params.size(); ++i)
+    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i));
+  TokenStream all_bindings;
+  for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
+
+  // Inside the future the receiver is `__self`.
+  if (receiver != nullptr) {
+    ReplaceSelf replace;
+    replace.visit(block);
+  }
+
+  // The inner body, by the return type.
+  Node body = block;
+  std::vector<Element> inner;
+  Node* ret = syntax::sig_ret(sig);
+  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
+  if (written == nullptr) {
+    read_stmts(std::move(all_bindings), inner);
+    inner.emplace_back(let_body(syntax::lex_tokens("let _: () = {};"), std::move(body)));
+  } else if (contains_associated_type_impl_trait(context, *written)) {
+    if (bindings.empty()) {
+      for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
+    } else {
+      read_stmts(std::move(all_bindings), inner);
+      Node tail(NodeKind::ExprStmt);
+      tail.push(block_expr(std::move(body)));
+      inner.emplace_back(std::move(tail));
+    }
+  } else {
+    Node r2 = *written;
+    replace_impl_trait_with_infer(r2);
+    TokenStream head = return_type_guard(r2);
+    append_tokens(head, all_bindings);
+    read_stmts(std::move(head), inner);
+    inner.emplace_back(let_body(quoted(syntax::Quote("let __ret: #r2 = {};").with("r2", r2)), std::move(body)));
+    read_stmts(syntax::lex_tokens("#[allow(unreachable_code)] __ret"), inner);
+  }
+
+  // The block's one statement is the pinned future.
+  Element open = std::move(block.children.front());
+  Element close = std::move(block.children.back());
+  block.children.clear();
+  block.children.push_back(std::move(open));
+  block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
+  block.children.push_back(std::move(close));
+}
+
+}  // namespace corvane

@@ -1,0 +1,319 @@
+// The signature rewrite: an async method's signature becomes that of an
+// ordinary method returning the pinned, boxed, type-erased future.
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "../syntax/access.hpp"
+#include "../syntax/lexer.hpp"
+#include "bound.hpp"
+#include "expand.hpp"
+#include "expand_util.hpp"
+#include "lifetime.hpp"
+#include "receiver.hpp"
+
+namespace corvane {
+
+using syntax::call_site;
+using syntax::Element;
+using syntax::Node;
+using syntax::NodeKind;
+using syntax::Span;
+using syntax::Spacing;
+using syntax::Token;
+using syntax::TokenStream;
+
+namespace {
+
+Token alone_punct(char c, Span span) { return syntax::make_punct(c, Spacing::Alone, span); }
+
+bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token.is_punct(c); }
+
+// Inserts `e` into a comma-separated list before index `at`, first inserting
+// a call-site comma unless the list is empty there or already ends with one.
+void insert_separated(Node& list, size_t at, Element e) {
+  if (at > 0 && list.children[at - 1].is_node()) syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
+  syntax::insert_child(list, at, std::move(e));
+}
+
+void append_predicate(Node& sig, Node pred) {
+  Node& where = where_clause_or_default(sig);
+  insert_separated(where, where.children.size(), Element(std::move(pred)));
+}
+
+void append_generic_param(Node& generics, Node param) {
+  insert_separated(generics, generics.children.size() - 1, Element(std::move(param)));
+}
+
+// `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`.
+Node outlives_future(const Node& lifetime) {
+  Span span = syntax::lifetime_span(lifetime);
+  Node pred(NodeKind::WherePred);
+  pred.push(lifetime);
+  pred.push(alone_punct(':', span));
+  pred.push(syntax::make_lifetime(kFutureLifetime, span));
+  return pred;
+}
+
+// `'corvane` as a bound of a type (a LifetimeBound) or of a lifetime.
+Node future_bound(bool of_lifetime, Span span) {
+  Node lifetime = syntax::make_lifetime(kFutureLifetime, span);
+  if (of_lifetime) return lifetime;
+  Node bound(NodeKind::LifetimeBound);
+  bound.push(std::move(lifetime));
+  return bound;
+}
+
+// The bounds of one type or lifetime parameter move into a predicate
+// `T: 'corvane + BOUNDS`. A parameter with attributes (which may cfg it away,
+// predicate and all) keeps its bounds and gains `'corvane` among them instead.
+void bound_generic_param(Node& sig, Node& param) {
+  bool is_lifetime = param.is(NodeKind::LifetimeParam);
+  Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
+  Token* ident = is_lifetime ? nullptr : syntax::type_param_ident(param);
+  if (lifetime == nullptr && ident == nullptr) return;
+  Span name_span = is_lifetime ? syntax::lifetime_span(*lifetime) : ident->span;
+  Token* colon = syntax::param_colon(param);
+
+  // The bounds run from after the `:` to a default's `=` or the end.
+  size_t bounds_begin = colon != nullptr ? syntax::index_of_token(param, colon) + 1 : param.children.size();
+  size_t bounds_end = bounds_begin;
+  while (bounds_end < param.children.size() && !is_punct_element(param.children[bounds_end], '=')) ++bounds_end;
+
+  if (param.find(NodeKind::Attr) != nullptr) {
+    if (colon != nullptr) {
+      colon->span = call_site();
+    } else {
+      size_t after_name =
+          (is_lifetime ? param.index_of(NodeKind::Lifetime) : syntax::index_of_token(param, ident)) + 1;
+      syntax::insert_child(param, after_name, Element(alone_punct(':', call_site())));
+      bounds_begin = bounds_end = after_name + 1;
+    }
+    if (bounds_end > bounds_begin && !is_punct_element(param.children[bounds_end - 1], '+'))
+      syntax::insert_child(param, bounds_end++, Element(alone_punct('+', call_site())));
+    syntax::insert_child(param, bounds_end, Element(future_bound(is_lifetime, call_site())));
+    return;
+  }
+
+  Span s = colon != nullptr ? colon->span : name_span;
+  Node pred(NodeKind::WherePred);
+  pred.push(is_lifetime ? *lifetime : type_path_of(*ident));
+  pred.push(alone_punct(':', s));
+  pred.push(future_bound(is_lifetime, s));
+  pred.push(alone_punct('+', s));
+  if (colon != nullptr) {
+    auto first = param.children.begin() + static_cast<std::ptrdiff_t>(bounds_begin);
+    auto last = param.children.begin() + static_cast<std::ptrdiff_t>(bounds_end);
+    for (auto it = first; it != last; ++it) pred.children.push_back(std::move(*it));
+    param.children.erase(first - 1, last);
+  }
+  append_predicate(sig, std::move(pred));
+}
+
+// Lifetime parameters must come before type and const parameters; the
+// separators stay where they stood.
+void lifetimes_first(Node& generics) {
+  std::vector<Element> params;
+  std::vector<Element> separators;
+  for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
+    Element& e = generics.children[i];
+    (e.is_node() ? params : separators).push_back(std::move(e));
+  }
+  std::stable_partition(params.begin(), params.end(),
+                        [](const Element& e) { return e.node->is(NodeKind::LifetimeParam); });
+  std::vector<Element> rebuilt;
+  rebuilt.push_back(std::move(generics.children.front()));
+  // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
+  rebuilt.back().token.spacing = Spacing::Alone;
+  for (size_t k = 0; k < params.size(); ++k) {
+    rebuilt.push_back(std::move(params[k]));
+    if (k < separators.size()) rebuilt.push_back(std::move(separators[k]));
+  }
+  rebuilt.push_back(std::move(generics.children.back()));
+  generics.children = std::move(rebuilt);
+}
+
+bool is_plain_self(Node& type) {
+  return type.is(NodeKind::TypePath) && syntax::path_is_ident(*syntax::node_path(type), "Self");
+}
+
+// `…::Arc<Self>`: only the last segment is looked at.
+bool is_arc_of_self(Node& type) {
+  if (!type.is(NodeKind::TypePath)) return false;
+  std::vector<Node*> segments = syntax::path_segments(*syntax::node_path(type));
+  if (segments.empty() || syntax::segment_ident(*segments.back())->text != "Arc") return false;
+  Node* args = syntax::segment_generic_args(*segments.back());
+  if (args == nullptr) return false;
+  std::vector<Node*> list = syntax::generic_args(*args);
+  if (list.size() != 1 || !list[0]->is(NodeKind::TypeArg)) return false;
+  Node* arg = list[0]->find(syntax::Category::Type);
+  return arg != nullptr && is_plain_self(*arg);
+}
+
+// The auto traits a default body needs of `Self`, from the receiver's form.
+std::vector<InferredBound> bounds_for_receiver(Node* receiver) {
+  if (receiver == nullptr) return {InferredBound::Send};
+  if (Node* type = syntax::self_type(*receiver)) {
+    if (type->is(NodeKind::TypeRef)) return {syntax::ref_mut(*type) ? InferredBound::Send : InferredBound::Sync};
+    if (is_arc_of_self(*type)) return {InferredBound::Sync, InferredBound::Send};
+    return {InferredBound::Send};
+  }
+  if (syntax::self_amp(*receiver) != nullptr && syntax::self_mut(*receiver) == nullptr) return {InferredBound::Sync};
+  return {InferredBound::Send};
+}
+
+// `Self: B1 + … + 'corvane`, all at the call site.
+Node self_predicate(const std::vector<InferredBound>& bounds) {
+  TokenStream tokens = syntax::lex_tokens("Self:");
+  for (InferredBound b : bounds) {
+    print(b, tokens);
+    tokens.push_back(alone_punct('+', call_site()));
+  }
+  syntax::append_lifetime(tokens, kFutureLifetime, call_site());
+  return read_where_pred(std::move(tokens));
+}
+
+// Patterns other than identifiers cannot stay in the signature of a method
+// whose body moves into a future: they get the positional name the body
+// rewrite binds them from. A reference keeps its pattern: it is not moved.
+void rewrite_param_pattern(Node& param, size_t index) {
+  Node* type = syntax::param_type(param);
+  Node* pat = syntax::param_pat(param);
+  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return;
+  if (pat->is(NodeKind::PatIdent)) {
+    erase_token(*pat, syntax::pat_ident_ref(*pat));
+    erase_token(*pat, syntax::pat_ident_mut(*pat));
+    return;
+  }
+  Node named(NodeKind::PatIdent);
+  if (std::optional<Token> m = mut_pat(*pat)) named.push(*m);
+  named.push(positional_arg(index, *pat));
+  *pat = std::move(named);
+}
+
+Node future_return_type(TokenStream ret, bool is_local, Span span) {
+  const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + 'corvane>>"
+                              : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
+                                " + ::core::marker::Send + 'corvane>>";
+  return read_type(quoted(syntax::Quote(tmpl, span).with("ret", std::move(ret))));
+}
+
+}  // namespace
+
+Node& where_clause_or_default(Node& sig) {
+  if (Node* where = syntax::sig_where(sig)) return *where;
+  Node where(NodeKind::WhereClause);
+  where.push(syntax::make_ident("where", call_site()));
+  sig.push(std::move(where));
+  return *sig.children.back().node;
+}
+
+void transform_sig(const Context& context, Node& sig, bool has_self, bool has_default, bool is_local) {
+  // `async` goes; `fn` takes its place in diagnostics.
+  Token* async_keyword = syntax::sig_async(sig);
+  if (async_keyword == nullptr) throw std::logic_error("corvane: transform_sig on a signature without `async`");
+  Span async_span = async_keyword->span;
+  erase_token(sig, async_keyword);
+  syntax::sig_fn(sig)->span = async_span;
+
+  Node& param_list = *syntax::sig_params(sig);
+
+  // The return type as written, before any later step touches types. The
+  // future type made from it carries its span, so that a mismatch with the
+  // trait is reported at the type the user wrote, not at the attribute; with
+  // none written, at the end of the parameter list, where it would stand.
+  TokenStream arrow;
+  TokenStream ret;
+  Span ret_span;
+  if (Node* written = syntax::sig_ret(sig)) {
+    size_t at = syntax::index_of_token(*written, syntax::ret_arrow(*written));
+    arrow = {written->children[at].token, written->children[at + 1].token};
+    ret = syntax::print(*syntax::ret_type(*written));
+    ret_span = syntax::ret_type(*written)->span();
+  } else {
+    ret_span = param_list.last_token()->span;
+    arrow = syntax::lex_tokens("->", ret_span);
+    ret = syntax::lex_tokens("()", ret_span);
+  }
+
+  std::vector<Node*> params = syntax::params(param_list);
+  Node* receiver = syntax::receiver(param_list);
+
+  // Every elided lifetime in the parameters gets a name.
+  CollectLifetimes lifetimes;
+  for (Node* param : params) {
+    if (param == receiver) {
+      lifetimes.visit(*param);
+    } else if (Node* type = syntax::param_type(*param)) {
+      lifetimes.visit(*type);
+    }
+  }
+
+  // The method's own generic parameters outlive the future ...
+  if (Node* generics = syntax::sig_generics(sig)) {
+    for (Node* param : syntax::generic_params(*generics))
+      if (!param->is(NodeKind::ConstParam)) bound_generic_param(sig, *param);
+  }
+
+  // ... and so do the trait's or impl block's lifetimes the parameters name.
+  for (const Node* declared : context.lifetimes(lifetimes.explicit_lifetimes))
+    append_predicate(sig, outlives_future(*declared->find(NodeKind::Lifetime)));
+
+  // Angle brackets to hold the new lifetimes.
+  if (syntax::sig_generics(sig) == nullptr) {
+    Node& name = *syntax::sig_name(sig);
+    Node generics(NodeKind::GenericParams);
+    generics.push(alone_punct('<', name.span()));
+    generics.push(alone_punct('>', param_list.span()));
+    syntax::insert_child(sig, sig.index_of(NodeKind::Name) + 1, Element(std::move(generics)));
+  }
+  Node& generics = *syntax::sig_generics(sig);
+
+  // The named elided lifetimes and `'corvane` are declared.
+  for (const Node& elided : lifetimes.elided) {
+    Node param(NodeKind::LifetimeParam);
+    param.push(elided);
+    append_generic_param(generics, std::move(param));
+    append_predicate(sig, outlives_future(elided));
+  }
+  Node future_param(NodeKind::LifetimeParam);
+  future_param.push(syntax::make_lifetime(kFutureLifetime, call_site()));
+  append_generic_param(generics, std::move(future_param));
+  lifetimes_first(generics);
+
+  // `Self` outlives the future; a default body may also need it Send or Sync,
+  // unless the trait already says so.
+  if (has_self) {
+    std::vector<InferredBound> kept;
+    if (!is_local && has_default && context.kind == Context::Kind::Trait) {
+      for (InferredBound b : bounds_for_receiver(receiver))
+        if (!has_bound(context.supertraits, b)) kept.push_back(b);
+    }
+    append_predicate(sig, self_predicate(kept));
+  }
+
+  // Bindings the future cannot take over are dropped or renamed; every
+  // `impl Trait` argument outlives the future.
+  for (size_t i = 0; i < params.size(); ++i) {
+    Node& param = *params[i];
+    if (&param == receiver) {
+      if (syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
+      continue;
+    }
+    rewrite_param_pattern(param, i);
+    if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait().visit(*type);
+  }
+
+  // The pinned boxed future.
+  Node ret_type(NodeKind::RetType);
+  for (Token& t : arrow) ret_type.push(std::move(t));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span));
+  if (Node* written = syntax::sig_ret(sig)) {
+    *written = std::move(ret_type);
+  } else {
+    syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#include "expand_util.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "../syntax/access.hpp"
+#include "../syntax/parser.hpp"
+
+namespace corvane {
+
+using syntax::Element;
+using syntax::Node;
+using syntax::NodeKind;
+using syntax::Token;
+using syntax::TokenStream;
+
+Node type_path_of(const Token& ident) {
+  Node segment(NodeKind::PathSegment);
+  segment.push(ident);
+  Node path(NodeKind::Path);
+  path.push(std::move(segment));
+  Node type(NodeKind::TypePath);
+  type.push(std::move(path));
+  return type;
+}
+
+void erase_token(Node& node, const Token* token) {
+  size_t at = syntax::index_of_token(node, token);
+  if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+TokenStream quoted(const syntax::Quote& quote) {
+  TokenStream out;
+  if (std::optional<syntax::Error> error = quote.tokens(out))
+    throw std::logic_error("corvane: " + error->first_text());
+  return out;
+}
+
+namespace {
+
+// Generated code wraps the user's tokens in a few levels of its own; the
+// parse gets that much room beyond the limit the front end applied, so what
+// the front end accepted always reads back.
+constexpr int kGeneratedDepth = 16;
+
+Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::Parser&)) {
+  syntax::TokenBuffer buffer(std::move(tokens));
+  syntax::Parser parser(syntax::Cursor::top(buffer));
+  parser.state.depth = -kGeneratedDepth;
+  Node node = rule(parser);
+  if (!syntax::finish_complete_parse(parser.state))
+    throw std::logic_error(std::string("corvane: generated ") + what +
+                           " does not parse: " + parser.state.error().first_text());
+  return node;
+}
+
+}  // namespace
+
+Node read_type(TokenStream tokens) {
+  return read_generated(std::move(tokens), "type", [](syntax::Parser& p) { return p.parse_type(); });
+}
+
+Node read_where_pred(TokenStream tokens) {
+  tokens.insert(tokens.begin(), syntax::make_ident("where", syntax::call_site()));
+  Node where = read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
+  Node* pred = where.find(NodeKind::WherePred);
+  if (pred == nullptr) throw std::logic_error("corvane: generated where clause holds no predicate");
+  return std::move(*pred);
+}
+
+Node read_attr(TokenStream tokens) {
+  return read_generated(std::move(tokens), "attribute", [](syntax::Parser& p) { return p.parse_attr(); });
+}
+
+void read_stmts(TokenStream tokens, std::vector<Element>& into) {
+  Node holder = read_generated(std::move(tokens), "statements", [](syntax::Parser& p) {
+    Node stmts(NodeKind::Block);
+    while (!p.failed() && !p.cursor().at_end()) stmts.push(p.parse_stmt());
+    return stmts;
+  });
+  for (Element& e : holder.children) into.push_back(std::move(e));
+}
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+// What the signature and body rewrites share beyond the typed accessors: a
+// few node builders and the reading back of generated tokens as syntax nodes.
+#pragma once
+
+#include <vector>
+
+#include "../syntax/cst.hpp"
+#include "../syntax/quote.hpp"
+
+namespace corvane {
+
+// `ident` as a one-segment type path.
+syntax::Node type_path_of(const syntax::Token& ident);
+
+// Removes the direct child token (compared by address).
+void erase_token(syntax::Node& node, const syntax::Token* token);
+
+// The tokens of a quote whose template is fixed by this crate; throws
+// std::logic_error with the quote's message when it cannot be expanded.
+syntax::TokenStream quoted(const syntax::Quote& quote);
+
+// Generated tokens read back through the parser. They are formed from fixed
+// templates and tokens the parser already accepted, so a failure is a fault
+// of this crate: it throws std::logic_error with the parser's message.
+syntax::Node read_type(syntax::TokenStream tokens);
+syntax::Node read_where_pred(syntax::TokenStream tokens);
+syntax::Node read_attr(syntax::TokenStream tokens);
+// Appends each statement read from `tokens` to `into`.
+void read_stmts(syntax::TokenStream tokens, std::vector<syntax::Element>& into);
+
+}  // namespace corvane

@@ -1,0 +1,79 @@
+// Naming of elided lifetimes in parameter types, and the future's lifetime
+// bound on `impl Trait` parameter types.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "syntax/bounded_walker.hpp"
+
+namespace corvane {
+
+// The name (without apostrophe) of the lifetime that bounds every produced
+// future.
+inline constexpr std::string_view kFutureLifetime = "corvane";
+
+// Gives every elided lifetime of the walked receiver or types a fresh name
+// `'life0`, `'life1`, … in place, and records the lifetimes written by name.
+// Visit a receiver (SelfParam) or a type with it. Expressions inside types
+// (array lengths, const arguments) are not entered: a method lifetime cannot
+// be named in a constant.
+//
+// Inside a function-pointer type and inside the parenthesised arguments and
+// return type of `Fn`-style sugar, an elided lifetime belongs to that type or
+// bound (it is higher-ranked), so `&` without lifetime and `'_` stay as
+// written there; named lifetimes are still recorded.
+class CollectLifetimes : public syntax::BoundedWalker {
+ public:
+  // Lifetimes this walker created, in creation order (index N is `'lifeN`).
+  std::vector<syntax::Node> elided;
+  // Every other lifetime met in a handled position, in walk order,
+  // duplicates and `'static` included.
+  std::vector<syntax::Node> explicit_lifetimes;
+
+  // `'lifeN` with N the number of lifetimes created so far, both tokens
+  // carrying `span`; a copy is recorded in `elided`.
+  syntax::Node next_lifetime(syntax::Span span);
+  // `'_` is replaced by a fresh name carrying its span; any other lifetime
+  // is recorded in `explicit_lifetimes`.
+  void visit_lifetime(syntax::Node& lifetime);
+  // The lifetime slot after the `&` of a TypeRef or SelfParam: filled with a
+  // fresh name carrying the `&`'s span when empty, else as visit_lifetime.
+  void visit_opt_lifetime(syntax::Node& owner);
+
+  void visit_SelfParam(syntax::Node& node) override;
+  void visit_TypeRef(syntax::Node& node) override;
+  void visit_LifetimeArg(syntax::Node& node) override;
+  void visit_TypeFnPtr(syntax::Node& node) override;
+  void visit_ParenArgs(syntax::Node& node) override;
+
+ protected:
+  bool skips(const syntax::Node& node) const override;
+
+ private:
+  // How many function-pointer types and `Fn` sugar argument lists enclose
+  // the current node.
+  int higher_ranked_ = 0;
+  void walk_higher_ranked(syntax::Node& node);
+};
+
+// Adds the bound `'corvane` in front of the bounds of every `impl Trait` in
+// the walked type, parenthesising it where a bound list could not otherwise
+// follow (after `&`, `*const`, `*mut`, and as a function pointer's return
+// type). Expressions inside the type are left alone.
+class AddLifetimeToImplTrait : public syntax::BoundedWalker {
+ public:
+  void visit_TypeRef(syntax::Node& node) override;
+  void visit_TypePtr(syntax::Node& node) override;
+  void visit_TypeFnPtr(syntax::Node& node) override;
+  void visit_TypeImplTrait(syntax::Node& node) override;
+
+ protected:
+  bool skips(const syntax::Node& node) const override;
+};
+
+// When `slot` holds an `impl Trait` type, wraps it in parentheses that both
+// carry `span`. Any other type, a parenthesised one included, is left alone.
+void parenthesize_impl_trait(syntax::Element& slot, syntax::Span span);
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+// The annotated item: a trait definition or a trait impl block.
+#pragma once
+
+#include <cstdint>
+
+#include "../syntax/cst.hpp"
+#include "../syntax/cursor.hpp"
+#include "../syntax/parser.hpp"
+
+namespace corvane {
+
+enum class ItemKind : uint8_t { Trait, Impl };
+
+// The item the attribute is written on. `node` is a syntax::NodeKind::Trait
+// node for ItemKind::Trait and a NodeKind::Impl node with a trait part for
+// ItemKind::Impl; its leading Attr children are exactly the outer attributes
+// written before the item.
+struct Item {
+  ItemKind kind = ItemKind::Trait;
+  syntax::Node node;
+};
+
+// Parses the annotated item at the parser's cursor. On failure the error is
+// recorded in `p.state` and `out` is left unspecified.
+void parse_item(syntax::Parser& p, Item& out);
+
+// Parses the whole stream as one annotated item, refusing leftover tokens.
+bool parse_item(const syntax::TokenBuffer& tokens, Item& out, syntax::Error& error);
+
+// Appends the item's tokens to `out`.
+void print_item(const Item& item, syntax::TokenStream& out);
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// A mutable walker whose descent stops at a fixed depth, so that no input
+// makes a walk recurse without bound. Trees the parser builds stay well
+// inside the limit (the parser stops at kMaxDepth nesting levels, each a few
+// nodes deep), so on them the limit never cuts a walk short.
+#pragma once
+
+#include "cst.hpp"
+#include "parser.hpp"
+
+namespace syntax {
+
+// Counted per call of walk_children and walk_node, so a level can count twice.
+inline constexpr int kMaxWalkDepth = 8 * kMaxDepth;
+
+class BoundedWalker : public Walker {
+ public:
+  // Every kind's default: the node's children, unless `skips` turns it down.
+#define CORVANE_NODE(kind, category) \
+  void visit_##kind(Node& node) override { walk(node); }
+#include "nodes.def"
+#undef CORVANE_NODE
+
+ protected:
+  // Visits the children of `node` one level deeper, or nothing once the walk
+  // is kMaxWalkDepth levels deep. Overrides call this instead of descend().
+  void walk_children(Node& node);
+  // Visits `node` itself one level deeper (its kind's handler runs); for
+  // handlers that pick the children they go on into.
+  void walk_node(Node& node);
+  // Kinds a walker never looks into by default (nested items, expressions, …).
+  virtual bool skips(const Node&) const { return false; }
+
+ private:
+  void walk(Node& node) {
+    if (!skips(node)) walk_children(node);
+  }
+  int depth_ = 0;
+};
+
+}  // namespace syntax

@@ -1,0 +1,66 @@
+#include "context.hpp"
+
+#include "analysis_support.hpp"
+
+namespace corvane {
+namespace {
+
+using syntax::Node;
+
+std::vector<Node> lifetimes(std::initializer_list<const char*> names) {
+  std::vector<Node> out;
+  for (const char* n : names) out.push_back(syntax::make_lifetime(n, syntax::call_site()));
+  return out;
+}
+
+std::string yielded(const Context& c, std::initializer_list<const char*> used) {
+  std::string out;
+  for (const Node* param : c.lifetimes(lifetimes(used))) {
+    if (!out.empty()) out += ' ';
+    out += corvane_test::analysis::spaced(syntax::print(*param));
+  }
+  return out;
+}
+
+TEST(Context, LifetimesFollowTheDeclaredOrderOnceEach) {
+  corvane_test::analysis::Parsed impl = corvane_test::analysis::parse_item("impl<'a, 'b: 'a, T> Tr<'a> for S<'b> {}");
+  ImplTraitAssocTypes none;
+  Context c = Context::for_impl(impl.node, none);
+  EXPECT_FALSE(c.is_trait());
+  EXPECT_EQ(yielded(c, {"b", "b", "c"}), "'b : 'a");
+  EXPECT_EQ(yielded(c, {"T", "static"}), "");
+
+  corvane_test::analysis::Parsed trait = corvane_test::analysis::parse_item("trait Tr<'a, T, const N: usize, 'b> where T: Copy {}");
+  Context t = Context::for_trait(trait.node);
+  EXPECT_TRUE(t.is_trait());
+  EXPECT_EQ(yielded(t, {"b", "a"}), "'a 'b");
+  EXPECT_EQ(corvane_test::analysis::spaced(syntax::print(*t.where_clause)), "where T : Copy");
+
+  corvane_test::analysis::Parsed plain = corvane_test::analysis::parse_item("trait Tr: Send + 'static {}");
+  Context p = Context::for_trait(plain.node);
+  EXPECT_EQ(p.generics, nullptr);
+  EXPECT_EQ(yielded(p, {"a"}), "");
+  EXPECT_EQ(p.supertraits.size(), 2u);
+}
+
+TEST(Context, ImplTraitAssociatedTypes) {
+  corvane_test::analysis::Parsed impl = corvane_test::analysis::parse_item(
+      "impl Tr for S {\n"
+      "  async fn f(&self) {}\n"
+      "  type Fut = impl Future<Output = u8>;\n"
+      "  type Boxed = Box<dyn Future<Output = u8>>;\n"
+      "  type Nested = Box<impl Future<Output = u8>>;\n"
+      "  type Paren = (impl Send);\n"
+      "  type Two = impl Send + Sync;\n"
+      "  const C: u8 = 1;\n"
+      "}");
+  ImplTraitAssocTypes set = collect_impl_trait_assoc_types(impl.node);
+  for (const char* name : {"Fut", "Two"}) EXPECT_TRUE(set.contains(name)) << name;
+  for (const char* name : {"Boxed", "Nested", "Paren", "C", "f", "fut"}) EXPECT_FALSE(set.contains(name)) << name;
+  Context c = Context::for_impl(impl.node, set);
+  EXPECT_EQ(c.associated_type_impl_traits, &set);
+  EXPECT_TRUE(c.supertraits.empty());
+}
+
+}  // namespace
+}  // namespace corvane

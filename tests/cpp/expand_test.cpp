@@ -1,0 +1,380 @@
+// The expansion end to end on Rust text: lexed, parsed as the annotated item,
+// expanded, printed, and compared with the expected Rust text; spans of
+// generated tokens are checked as line:column of the input.
+#include "expand.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lexer.hpp"
+#include "parse.hpp"
+
+namespace corvane {
+namespace {
+
+using syntax::Element;
+using syntax::Node;
+using syntax::NodeKind;
+using syntax::Span;
+using syntax::Token;
+using syntax::TokenStream;
+
+const std::string kWithBody =
+    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
+    "clippy::async_yields_async, clippy::diverging_sub_expression, clippy::let_unit_value, "
+    "clippy::needless_arbitrary_self_type, clippy::no_effect_underscore_binding, clippy::shadow_same, "
+    "clippy::type_complexity, clippy::type_repetition_in_bounds, clippy::used_underscore_binding)]";
+const std::string kWithoutBody =
+    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
+    "clippy::type_complexity, clippy::type_repetition_in_bounds)]";
+
+// The rewritten return type for output `r`.
+std::string future(const std::string& r) {
+  return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r +
+         "> + ::core::marker::Send + 'corvane>>";
+}
+
+std::string guard(const std::string& r) {
+  return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
+         "> { #[allow(unreachable_code)] return __ret; }";
+}
+
+std::string text_of(std::string_view source) {
+  syntax::LexResult lexed = syntax::lex(source);
+  EXPECT_FALSE(lexed.error.has_value()) << source;
+  return syntax::to_text(lexed.tokens);
+}
+
+struct Expanded {
+  syntax::SourceMap map;
+  Item item;
+  TokenStream printed;
+
+  // The first function member of the item (a rewritten method).
+  const Node& method() const {
+    for (const Element& e : item.node.children)
+      if (e.is_node() && e.node->is(NodeKind::Fn)) return *e.node;
+    ADD_FAILURE() << "no method in the output";
+    return item.node;
+  }
+  std::string sig() const {
+    const Node* sig = method().find(NodeKind::Signature);
+    return sig == nullptr ? std::string() : syntax::to_text(syntax::print(*sig));
+  }
+  std::string block() const {
+    const Node* block = method().find(NodeKind::Block);
+    return block == nullptr ? std::string() : syntax::to_text(syntax::print(*block));
+  }
+  std::string text() const { return syntax::to_text(printed); }
+
+  struct Tokens {
+    TokenStream tokens;
+    // The `n`-th token (from 0) with this text.
+    const Token& find(std::string_view text, int n = 0) const {
+      for (const Token& t : tokens)
+        if (t.text == text && n-- == 0) return t;
+      ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
+      return tokens.front();
+    }
+  };
+  std::string at(Span span) const { return map.location(span); }
+  const Token& token(std::string_view text, int n = 0) const { return Tokens{printed}.find(text, n); }
+};
+
+Expanded expand_source(std::string_view source, bool is_local = false) {
+  Expanded out;
+  syntax::LexResult lexed = syntax::lex(source);
+  EXPECT_FALSE(lexed.error.has_value()) << source;
+  out.map = std::move(lexed.map);
+  syntax::TokenBuffer buffer(std::move(lexed.tokens));
+  syntax::Error error;
+  if (!parse_item(buffer, out.item, error)) {
+    ADD_FAILURE() << "does not parse: " << error.first_text() << "\n" << source;
+    return out;
+  }
+  expand(out.item, is_local);
+  print_item(out.item, out.printed);
+  return out;
+}
+
+struct Golden {
+  const char* name;
+  const char* source;
+  std::string sig;    // the first method's printed signature ("" to skip)
+  std::string block;  // its printed block ("" to skip)
+  bool is_local = false;
+};
+
+void check(const Golden& g) {
+  SCOPED_TRACE(g.name);
+  Expanded e = expand_source(g.source, g.is_local);
+  if (!g.sig.empty()) {
+    EXPECT_EQ(e.sig(), text_of(g.sig));
+  }
+  if (!g.block.empty()) {
+    EXPECT_EQ(e.block(), text_of(g.block));
+  }
+}
+
+TEST(TransformSig, Goldens) {
+  const Golden cases[] = {
+      {"declaration", "trait T { async fn ping(&self); }",
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
+      {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
+           " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
+       "{ Box::pin(async move { let __self = self; let _: () = {}; }) }"},
+      {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
+      {"?Send", "trait Api { async fn ping(&self) {} }",
+       "fn ping<'life0, 'corvane>(&'life0 self) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + "
+       "'corvane>> where 'life0: 'corvane, Self: 'corvane",
+       "", true},
+      {"generic bounds move to the where clause",
+       "impl S for X { async fn put<T: Clone>(&mut self, key: &str, value: T) -> bool { true } }",
+       "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
+           " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+       "{ Box::pin(async move { " + guard("bool") +
+           " let mut __self = self; let value = value; let __ret: bool = { true }; "
+           "#[allow(unreachable_code)] __ret }) }"},
+      {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
+       "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
+       "{ Box::pin(async move { let t = t; let _: () = {}; }) }"},
+      {"cfg'd type parameter keeps its bounds", "impl S for X { async fn h<#[cfg(unix)] T: Clone>(t: T) {} }",
+       "fn h<'corvane, #[cfg(unix)] T: Clone + 'corvane>(t: T) " + future("()"), ""},
+      {"lifetime parameters, defaults and const parameters",
+       "impl S for X { async fn g<'a: 'b, 'b, T: Into<u8> = u8, const N: usize>(x: &'a [T; N]) {} }",
+       "fn g<'a, 'b, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
+           " where 'a: 'corvane + 'b, 'b: 'corvane + , T: 'corvane + Into<u8>",
+       ""},
+      {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
+       "{ Box::pin(async move { " + guard("u8") + " let __ret: u8 = { 1 }; #[allow(unreachable_code)] __ret }) }"},
+      {"outer lifetime used by a parameter", "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
+       "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
+           " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane",
+       ""},
+      {"outer lifetime only in the return type", "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
+       "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
+      {"Arc receiver and patterns",
+       "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
+       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, mut d: &'life0 mut u8) " +
+           future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
+       "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
+       "let __arg3 = __arg3; let _: () = {}; }) }"},
+      {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
+       "fn m<'life0, 'corvane>(self, x: String, y: u8, mut z: &'life0 u8) " + future("()") +
+           " where 'life0: 'corvane, Self: 'corvane",
+       "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
+       "let _: () = {}; }) }"},
+      {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
+       "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
+       "{ Box::pin(async move { " + guard("Self") +
+           " let __ret: Self = { Self::make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"written predicates first", "impl S for X { async fn w<T>(t: T) where T: Send {} }",
+       "fn w<'corvane, T>(t: T) " + future("()") + " where T: Send, T: 'corvane +", ""},
+      {"elided output lifetime stays elided", "trait T { async fn name(&self, k: &[&u8]) -> &str; }",
+       "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
+           " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
+       ""},
+      {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
+       "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
+           " where 'life0: 'corvane",
+       ""},
+  };
+  for (const Golden& g : cases) check(g);
+}
+
+TEST(TransformSig, ReceiverDecidesTheInferredBounds) {
+  struct Case {
+    const char* receiver;
+    const char* bounds;
+  };
+  const Case cases[] = {
+      {"self", "::core::marker::Send +"},
+      {"mut self", "::core::marker::Send +"},
+      {"&'a self", "::core::marker::Sync +"},
+      {"&mut self", "::core::marker::Send +"},
+      {"self: &Self", "::core::marker::Sync +"},
+      {"self: &'a mut Self", "::core::marker::Send +"},
+      {"self: std::sync::Arc<Self>", "::core::marker::Sync + ::core::marker::Send +"},
+      {"self: Arc<Self, A>", "::core::marker::Send +"},
+      {"self: Arc<::Self>", "::core::marker::Send +"},
+      {"self: Pin<&mut Self>", "::core::marker::Send +"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver);
+    Expanded e = expand_source("trait T { async fn f(" + std::string(c.receiver) + ") {} }");
+    std::string sig = e.sig();
+    std::string want = syntax::to_text(syntax::lex(std::string("Self: ") + c.bounds + " 'corvane").tokens);
+    EXPECT_NE(sig.find(want), std::string::npos) << sig;
+  }
+  Expanded supertraits = expand_source("trait T: Send + std::marker::Sync { async fn f(self: Arc<Self>) {} }");
+  EXPECT_NE(supertraits.sig().find("Self : 'corvane"), std::string::npos) << supertraits.sig();
+  Expanded in_impl = expand_source("impl T for S { async fn f(&self) {} }");
+  EXPECT_NE(in_impl.sig().find("Self : 'corvane"), std::string::npos) << in_impl.sig();
+}
+
+TEST(TransformBlock, Goldens) {
+  const Golden cases[] = {
+      {"positional names count the receiver",
+       "impl S for X { async fn f(&self, x: u8, (a, b): (u8, u8), _: String, r: &str) -> u8 { self.g(x + a + b) } }",
+       "fn f<'life0, 'life1, 'corvane>(&'life0 self, x: u8, __arg2: (u8, u8), __arg3: String, r: &'life1 str) " +
+           future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+       "{ Box::pin(async move { " + guard("u8") +
+           " let __self = self; let x = x; let (a, b) = { let __arg2 = __arg2; __arg2 }; let __arg3 = __arg3; "
+           "let __ret: u8 = { __self.g(x + a + b) }; #[allow(unreachable_code)] __ret }) }"},
+      {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
+       "{ Box::pin(async move { let mut __self = self; let _: () = { __self.n += 1; }; }) }"},
+      {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
+       "{ Box::pin(async move { " + guard("()") +
+           " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
+      {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
+       "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
+      {"cfg attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
+       "#[core::cfg(unix)] y: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] let x = x; let y = y; let _: () = {}; }) }"},
+      {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
+       "", "{ Box::pin(async move { " + guard("_") +
+               " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+      {"impl Trait associated type, no parameters",
+       "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
+       "{ Box::pin(async move { make() }) }"},
+      {"impl Trait associated type, receiver",
+       "impl S for X { type Fut = impl Future<Output = u8>; async fn get(&self) -> Option<Self::Fut> { self.make() } }",
+       "", "{ Box::pin(async move { let __self = self; { __self.make() } }) }"},
+      {"impl Trait associated type, only reference parameters",
+       "impl S for X { type Fut = impl Future<Output = u8>; async fn peek(v: &u8) -> Self::Fut { make() } }", "",
+       "{ Box::pin(async move { { make() } }) }"},
+      {"concrete associated type",
+       "impl S for X { type Fut = Box<impl Future<Output = u8>>; async fn get() -> Self::Fut { make() } }", "",
+       "{ Box::pin(async move { " + guard("Self::Fut") +
+           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"qualified associated type", "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }",
+       "", "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
+               " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"trait default never sees an impl Trait associated type",
+       "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
+       "{ Box::pin(async move { " + guard("Self::Fut") +
+           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"self in closures and macros, not in nested items",
+       "impl S for X { async fn f(&self) { let c = || self.n; m!(self.x); fn inner(&self) { self.x } "
+       "n!(fn g() {} self.y); } }",
+       "", "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
+           "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
+  };
+  for (const Golden& g : cases) check(g);
+}
+
+TEST(Expand, Members) {
+  // Only async methods change; an impl method without body is re-read from
+  // its raw tokens and rewritten; other raw members stay as they were.
+  Expanded t = expand_source(
+      "trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] async fn decl(&self); "
+      "async fn def() { Self::g().await } }");
+  EXPECT_EQ(t.text(),
+            text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] " + kWithoutBody +
+                    " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
+                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
+                    future("()") + " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
+                    "let _: () = { Self::g().await }; }) } }"));
+
+  Expanded i = expand_source(
+      "impl T for S { fn g(&self); #[inline] async fn f(&self); async fn def() { Self::g().await } }");
+  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); #[inline] " + kWithBody +
+                              " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
+                              " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
+                              future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
+
+  const char* untouched = "trait T { const N: u8 = 1; type A: Send; fn f(&self) -> u8 { 1 } unsafe fn g(); }";
+  EXPECT_EQ(expand_source(untouched).text(), text_of(untouched));
+}
+
+TEST(Expand, QualifiersBesideAsyncStay) {
+  Expanded e = expand_source("impl T for S { pub(crate) const async unsafe extern \"C\" fn f() {} }");
+  EXPECT_EQ(e.sig(), text_of("const unsafe extern \"C\" fn f<'corvane>() " + future("()")));
+}
+
+// Spans of generated tokens: where a compiler message about them points.
+TEST(Expand, SignatureSpans) {
+  Expanded e = expand_source(
+      "impl<'a> T for S<'a> {\n"
+      "    async fn put<T: Clone, U>(&self, k: &'a str, v: &u8) {}\n"
+      "}");
+  const Node& sig = *e.method().find(NodeKind::Signature);
+  Expanded::Tokens all{syntax::print(sig)};
+  EXPECT_EQ(e.at(all.find("fn").span), "2:5");  // the removed `async`
+  EXPECT_EQ(e.at(all.find("corvane").span), "0:0");  // the `'corvane` parameter
+  // With no return type written, the future type stands at the `)`.
+  for (const char* text : {"-", "Pin", "Output", "Send"}) EXPECT_EQ(e.at(all.find(text).span), "2:56") << text;
+
+  Expanded::Tokens where{syntax::print(*sig.find(NodeKind::WhereClause))};
+  // `T: 'corvane + Clone` points at the colon after `T`, `U: 'corvane +` at
+  // `U`, `'a: 'corvane` at the impl's `'a`, `'lifeN: 'corvane` at the `&`
+  // the lifetime was made for; `Self: 'corvane` at the attribute.
+  const char* const at[] = {"2:19", "2:28", "1:6", "2:31", "2:53", "0:0"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(e.at(where.find(":", i).span), at[i]) << i;
+    EXPECT_EQ(e.at(where.find("corvane", i).span), at[i]) << i;
+  }
+  EXPECT_EQ(e.at(where.find("+", 0).span), "2:19");
+  EXPECT_EQ(e.at(where.find("life0").span), "2:31");
+}
+
+TEST(Expand, MissingAngleBracketsCoverNameAndParameters) {
+  Expanded e = expand_source("impl T for S {\n  async fn go(&self, x: u8) -> u8 { x }\n}");
+  const Token& open = e.token("<");
+  const Token& close = e.token(">");
+  EXPECT_EQ(e.at(open.span), "2:12");  // `go`
+  EXPECT_EQ(e.map.range_text(close.span), "2:14-2:28");
+  EXPECT_EQ(e.at(e.token("-").span), "2:29");  // the written arrow
+  // The future type points at the written return type.
+  EXPECT_EQ(e.at(e.token("Pin").span), "2:32");
+  EXPECT_EQ(e.at(e.token("corvane", 1).span), "2:32");
+}
+
+TEST(Expand, BodySpans) {
+  Expanded e = expand_source(
+      "impl T for S {\n"
+      "    async fn f(&self, (a, mut b): (u8, u8)) -> impl Send { a }\n"
+      "}");
+  // The first `Box` and `pin` are those of the return type.
+  for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")})
+    EXPECT_EQ(e.at(t->span), "2:5") << t->text;
+  EXPECT_EQ(e.at(e.token("__self").span), "2:17");  // the receiver's `self`
+  EXPECT_EQ(e.at(e.token("let").span), "0:0");
+  EXPECT_EQ(e.at(e.token("__ret").span), "0:0");
+  EXPECT_EQ(e.at(e.token("_").span), "2:48");  // the replaced `impl`
+  // The positional name points at the whole pattern, with mixed-site hygiene.
+  const Token& arg = e.token("__arg1");
+  EXPECT_EQ(e.map.range_text(arg.span), "2:23-2:33");
+  EXPECT_TRUE(arg.span.mixed_site);
+  EXPECT_EQ(e.at(e.token("mut", 0).span), "2:27");  // copied from `mut b`
+}
+
+TEST(Expand, LintAttributesComeLast) {
+  Expanded e = expand_source("trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }");
+  const Node& method = e.method();
+  std::vector<std::string> attrs;
+  for (const Element& c : method.children)
+    if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
+  ASSERT_EQ(attrs.size(), 3u);
+  EXPECT_EQ(attrs[1], text_of("#[must_use]"));
+  EXPECT_EQ(attrs[2], text_of(kWithoutBody));
+  for (const Token& t : syntax::print(lint_suppress_with_body())) EXPECT_EQ(t.span, syntax::call_site()) << t.text;
+}
+
+TEST(Expand, PositionalArgIsPure) {
+  syntax::LexResult lexed = syntax::lex("(a, b)");
+  Node pat(NodeKind::PatTuple);
+  for (const Token& t : lexed.tokens) pat.push(t);
+  Token first = positional_arg(12, pat);
+  Token again = positional_arg(12, pat);
+  EXPECT_EQ(first.text, "__arg12");
+  EXPECT_EQ(first.span, again.span);
+  EXPECT_EQ(lexed.map.range_text(first.span), "1:1-1:7");
+}
+
+}  // namespace
+}  // namespace corvane
