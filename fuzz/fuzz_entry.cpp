@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
 #include "lexer.hpp"
@@ -136,27 +137,15 @@ void check_rebuildable(const Token& t) {
   }
 }
 
-// `::core::compile_error! { "…" }` repeated to the end, or false.
-bool only_compile_errors(const TokenStream& out) {
-  if (out.empty()) return false;
-  for (size_t i = 0; i < out.size(); i += 10) {
-    if (out.size() - i < 10) return false;
-    const Token* t = &out[i];
-    const bool shape = t[0].is_punct(':') && t[0].spacing == syntax::Spacing::Joint && t[1].is_punct(':') &&
-                       t[2].is_ident("core") && t[3].is_punct(':') && t[3].spacing == syntax::Spacing::Joint &&
-                       t[4].is_punct(':') && t[5].is_ident("compile_error") && t[6].is_punct('!') &&
-                       t[7].is_open(syntax::Delimiter::Brace) && t[8].is_literal() && t[8].text.size() >= 2 &&
-                       t[8].text.front() == '"' && t[9].is_close() && t[9].delimiter == syntax::Delimiter::Brace;
-    if (!shape) return false;
-  }
-  return true;
-}
-
+// The entry reads an item that only parses as 2015 code (`fn f(u8)`,
+// `dyn` as a name) in that edition, so its output is read the same way.
 void check_item(const TokenStream& out) {
   syntax::TokenBuffer buffer(out);
   syntax::Node file;
   syntax::Error error;
-  if (!syntax::parse_file(buffer, file, error)) fail("the output item does not parse: " + error.first_text());
+  if (!syntax::parse_file(buffer, file, error) &&
+      !syntax::parse_file(buffer, file, error, syntax::Edition::E2015))
+    fail("the output item does not parse: " + error.first_text());
   size_t items = 0;
   for (const syntax::Element& e : file.children) {
     if (!e.is_node()) fail("the output has a token outside an item");
@@ -209,6 +198,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.unchanged && !same_stream(first.tokens, call.item))
     fail("marked unchanged, but the output differs from the item");
   check_copies(call.item, first);
-  if (!only_compile_errors(first.tokens)) check_item(first.tokens);
+  std::vector<tools::ReportedError> errors;
+  if (!tools::read_compile_errors(first.tokens, errors)) {
+    check_item(first.tokens);
+    return 0;
+  }
+  for (const tools::ReportedError& e : errors)
+    if (e.message.empty()) fail("a compile error without a message");
   return 0;
 }

@@ -39,7 +39,7 @@ fi
 
 # ---- build -----------------------------------------------------------------
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
-       -I"$root/syntax" -I"$root/src" -I"$root/fuzz" -I"$root/tools")
+       -I"$root" -I"$root/syntax" -I"$root/src" -I"$root/fuzz" -I"$root/tools")
 newest_header=$(ls -t "$root"/syntax/*.hpp "$root"/syntax/*.def "$root"/src/*.hpp "$root"/fuzz/*.hpp \
                 "$root"/tools/*.hpp | head -1)
 pids=()
@@ -61,7 +61,9 @@ done
 for name in token_bytes fuzz_source fuzz_entry make_seeds; do
   compile "$root/fuzz/$name.cpp" "$out/obj/fuzz_$name.o" -fsanitize=fuzzer-no-link
 done
-compile "$root/tools/attributed.cpp" "$out/obj/tools_attributed.o" -fsanitize=fuzzer-no-link
+for name in attributed compile_errors; do
+  compile "$root/tools/$name.cpp" "$out/obj/tools_$name.o" -fsanitize=fuzzer-no-link
+done
 for pid in "${pids[@]}"; do wait "$pid"; done
 link() {  # link BIN OBJ...
   local bin="$1"; shift
@@ -69,6 +71,7 @@ link() {  # link BIN OBJ...
 }
 link "$out/fuzz_source" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_source.o" "${syntax_objs[@]}"
 link "$out/fuzz_entry" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_entry.o" "$out/obj/fuzz_token_bytes.o" \
+  "$out/obj/tools_compile_errors.o" \
   "${syntax_objs[@]}" "${core_objs[@]}"
 link "$out/make_seeds" "$out/obj/fuzz_make_seeds.o" "$out/obj/fuzz_token_bytes.o" "$out/obj/tools_attributed.o" \
   "${syntax_objs[@]}"
