@@ -14,7 +14,8 @@ bool names_the_attribute(const Node& attr) {
     if (e.is_token() && e.token.is_punct('!')) return false;  // inner attribute
   const Node* path = attr.find(NodeKind::Path);
   if (path == nullptr) return false;
-  const std::string text = syntax::to_text(syntax::print(*path));
+  std::string text;
+  for (const syntax::Token& t : syntax::print(*path)) text += t.text;
   return text == "corvane" || text == "corvane::corvane" || text == "::corvane::corvane";
 }
 
