@@ -31,5 +31,17 @@ example:
 	@$(CARGO) run --quiet --example demo
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-tsan build-fuzz
 	@$(CARGO) clean
+
+# ---- hardening: the C++ tests under ThreadSanitizer, and the fuzz targets ----
+# `make fuzz FUZZ_SECONDS=600` runs each fuzz target for that many seconds.
+FUZZ_SECONDS ?= 60
+
+.PHONY: sanitize-thread fuzz
+
+sanitize-thread:
+	@$(MAKE) --no-print-directory cpp-test BUILD=build-tsan CMAKE_EXTRA=-DCORVANE_SANITIZE=thread
+
+fuzz:
+	@fuzz/run.sh $(FUZZ_SECONDS)

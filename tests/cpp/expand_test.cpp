@@ -68,18 +68,20 @@ struct Expanded {
   }
   std::string text() const { return syntax::to_text(printed); }
 
+  // The `n`-th token (from 0) with this text.
+  static const Token& find_in(const TokenStream& tokens, std::string_view text, int n) {
+    for (const Token& t : tokens)
+      if (t.text == text && n-- == 0) return t;
+    ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
+    return tokens.front();
+  }
   struct Tokens {
     TokenStream tokens;
-    // The `n`-th token (from 0) with this text.
-    const Token& find(std::string_view text, int n = 0) const {
-      for (const Token& t : tokens)
-        if (t.text == text && n-- == 0) return t;
-      ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
-      return tokens.front();
-    }
+    const Token& find(std::string_view text, int n = 0) const { return find_in(tokens, text, n); }
   };
   std::string at(Span span) const { return map.location(span); }
-  const Token& token(std::string_view text, int n = 0) const { return Tokens{printed}.find(text, n); }
+  // A reference into `printed`, which outlives it (a copy would not).
+  const Token& token(std::string_view text, int n = 0) const { return find_in(printed, text, n); }
 };
 
 Expanded expand_source(std::string_view source, bool is_local = false) {
