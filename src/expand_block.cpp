@@ -19,8 +19,8 @@ using syntax::Delimiter;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Span;
 using syntax::Spacing;
+using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -63,9 +63,9 @@ TokenStream ident_binding(Node& pat) {
   // written to see a reference; the reference is taken here instead.
   TokenStream out;
   if (mut_keyword != nullptr) out = let_binding(mut_keyword, name, name);
-  append_tokens(out, quoted(syntax::Quote("let #name = &#mut #name;")
-                         .with("mut", token_if_present(mut_keyword))
-                         .with("name", name)));
+  append_tokens(
+      out,
+      quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
   return out;
 }
 
@@ -84,9 +84,10 @@ TokenStream param_binding(Node& param, size_t index) {
     Token positional = positional_arg(index, *pat);
     append_tokens(out, let_binding(nullptr, positional, positional));
   } else {
-    append_tokens(out, quoted(syntax::Quote("let #pat = { let #n = #n; #n };")
-                           .with("pat", *pat)
-                           .with("n", positional_arg(index, *pat))));
+    append_tokens(
+        out,
+        quoted(
+            syntax::Quote("let #pat = { let #n = #n; #n };").with("pat", *pat).with("n", positional_arg(index, *pat))));
   }
   return out;
 }
@@ -235,7 +236,6 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     replace.visit(block);
   }
 
-  // The inner body, by the return type.
   // The block keeps its braces; what they held moves into the future.
   Element open = block.children.front();
   Element close = block.children.back();

@@ -19,8 +19,8 @@ using syntax::call_site;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Span;
 using syntax::Spacing;
+using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -33,7 +33,8 @@ bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token
 // Inserts `e` into a comma-separated list before index `at`, first inserting
 // a call-site comma unless the list is empty there or already ends with one.
 void insert_separated(Node& list, size_t at, Element e) {
-  if (at > 0 && list.children[at - 1].is_node()) syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
+  if (at > 0 && list.children[at - 1].is_node())
+    syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
   syntax::insert_child(list, at, std::move(e));
 }
 
@@ -85,8 +86,7 @@ void bound_generic_param(Node& sig, Node& param) {
     if (colon != nullptr) {
       colon->span = call_site();
     } else {
-      size_t after_name =
-          (is_lifetime ? param.index_of(NodeKind::Lifetime) : syntax::index_of_token(param, ident)) + 1;
+      size_t after_name = (is_lifetime ? param.index_of(NodeKind::Lifetime) : syntax::index_of_token(param, ident)) + 1;
       syntax::insert_child(param, after_name, Element(alone_punct(':', call_site())));
       bounds_begin = bounds_end = after_name + 1;
     }

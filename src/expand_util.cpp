@@ -35,8 +35,7 @@ void erase_token(Node& node, const Token* token) {
 
 TokenStream quoted(const syntax::Quote& quote) {
   TokenStream out;
-  if (std::optional<syntax::Error> error = quote.tokens(out))
-    throw std::logic_error("corvane: " + error->first_text());
+  if (std::optional<syntax::Error> error = quote.tokens(out)) throw std::logic_error("corvane: " + error->first_text());
   return out;
 }
 
@@ -66,7 +65,8 @@ Node read_type(TokenStream tokens) {
 
 Node read_where_pred(TokenStream tokens) {
   tokens.insert(tokens.begin(), syntax::make_ident("where", syntax::call_site()));
-  Node where = read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
+  Node where =
+      read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
   Node* pred = where.find(NodeKind::WherePred);
   if (pred == nullptr) throw std::logic_error("corvane: generated where clause holds no predicate");
   return std::move(*pred);

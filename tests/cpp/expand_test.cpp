@@ -32,8 +32,7 @@ const std::string kWithoutBody =
 
 // The rewritten return type for output `r`.
 std::string future(const std::string& r) {
-  return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r +
-         "> + ::core::marker::Send + 'corvane>>";
+  return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
 }
 
 std::string guard(const std::string& r) {
@@ -69,18 +68,20 @@ struct Expanded {
   }
   std::string text() const { return syntax::to_text(printed); }
 
+  // The `n`-th token (from 0) with this text.
+  static const Token& find_in(const TokenStream& tokens, std::string_view text, int n) {
+    for (const Token& t : tokens)
+      if (t.text == text && n-- == 0) return t;
+    ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
+    return tokens.front();
+  }
   struct Tokens {
     TokenStream tokens;
-    // The `n`-th token (from 0) with this text.
-    const Token& find(std::string_view text, int n = 0) const {
-      for (const Token& t : tokens)
-        if (t.text == text && n-- == 0) return t;
-      ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
-      return tokens.front();
-    }
+    const Token& find(std::string_view text, int n = 0) const { return find_in(tokens, text, n); }
   };
   std::string at(Span span) const { return map.location(span); }
-  const Token& token(std::string_view text, int n = 0) const { return Tokens{printed}.find(text, n); }
+  // A reference into `printed`, which outlives it (a copy would not).
+  const Token& token(std::string_view text, int n = 0) const { return find_in(printed, text, n); }
 };
 
 Expanded expand_source(std::string_view source, bool is_local = false) {
@@ -151,11 +152,13 @@ TEST(TransformSig, Goldens) {
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
        "{ Box::pin(async move { " + guard("u8") + " let __ret: u8 = { 1 }; #[allow(unreachable_code)] __ret }) }"},
-      {"outer lifetime used by a parameter", "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
+      {"outer lifetime used by a parameter",
+       "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
            " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane",
        ""},
-      {"outer lifetime only in the return type", "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
+      {"outer lifetime only in the return type",
+       "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
        "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
@@ -252,9 +255,10 @@ TEST(TransformBlock, Goldens) {
        "impl S for X { type Fut = Box<impl Future<Output = u8>>; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
            " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
-      {"qualified associated type", "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }",
-       "", "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
-               " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"qualified associated type",
+       "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }", "",
+       "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
+           " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
       {"trait default never sees an impl Trait associated type",
        "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
@@ -262,8 +266,9 @@ TEST(TransformBlock, Goldens) {
       {"self in closures and macros, not in nested items",
        "impl S for X { async fn f(&self) { let c = || self.n; m!(self.x); fn inner(&self) { self.x } "
        "n!(fn g() {} self.y); } }",
-       "", "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
-           "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
+       "",
+       "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
+       "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -277,8 +282,8 @@ TEST(Expand, Members) {
   EXPECT_EQ(t.text(),
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] " + kWithoutBody +
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
-                    future("()") + " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
+                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " + future("()") +
+                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
                     "let _: () = { Self::g().await }; }) } }"));
 
   Expanded i = expand_source(
@@ -305,7 +310,7 @@ TEST(Expand, SignatureSpans) {
       "}");
   const Node& sig = *e.method().find(NodeKind::Signature);
   Expanded::Tokens all{syntax::print(sig)};
-  EXPECT_EQ(e.at(all.find("fn").span), "2:5");  // the removed `async`
+  EXPECT_EQ(e.at(all.find("fn").span), "2:5");       // the removed `async`
   EXPECT_EQ(e.at(all.find("corvane").span), "0:0");  // the `'corvane` parameter
   // With no return type written, the future type stands at the `)`.
   for (const char* text : {"-", "Pin", "Output", "Send"}) EXPECT_EQ(e.at(all.find(text).span), "2:56") << text;
