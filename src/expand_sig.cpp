@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "../syntax/access.hpp"
@@ -111,17 +112,39 @@ void bound_generic_param(Node& sig, Node& param) {
   append_predicate(sig, std::move(pred));
 }
 
+// The names of the lifetimes in the parameter list, in order of first
+// appearance.
+std::vector<std::string> lifetimes_in_order(const Node& param_list) {
+  TokenStream tokens = syntax::print(param_list);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
+    if (std::find(names.begin(), names.end(), tokens[i + 1].text) == names.end()) names.push_back(tokens[i + 1].text);
+  }
+  return names;
+}
+
 // Lifetime parameters must come before type and const parameters; the
-// separators stay where they stood.
-void lifetimes_first(Node& generics) {
+// separators stay where they stood. The lifetimes come in the order the
+// parameters use them, the others after them as they stood: a trait method
+// and its impl then declare the lifetimes of corresponding parameters at the
+// same positions, even where one side names a lifetime the other elides.
+void lifetimes_first(Node& generics, const std::vector<std::string>& used_order) {
   std::vector<Element> params;
   std::vector<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     (e.is_node() ? params : separators).push_back(std::move(e));
   }
-  std::stable_partition(params.begin(), params.end(),
-                        [](const Element& e) { return e.node->is(NodeKind::LifetimeParam); });
+  auto rank = [&](const Element& e) {
+    if (!e.node->is(NodeKind::LifetimeParam)) return used_order.size() + 1;
+    const Node* lifetime = e.node->find(NodeKind::Lifetime);
+    auto at = lifetime == nullptr ? used_order.end()
+                                  : std::find(used_order.begin(), used_order.end(), syntax::lifetime_name(*lifetime));
+    return static_cast<size_t>(at - used_order.begin());
+  };
+  std::stable_sort(params.begin(), params.end(),
+                   [&](const Element& a, const Element& b) { return rank(a) < rank(b); });
   std::vector<Element> rebuilt;
   rebuilt.push_back(std::move(generics.children.front()));
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
@@ -281,7 +304,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(kFutureLifetime, call_site()));
   append_generic_param(generics, std::move(future_param));
-  lifetimes_first(generics);
+  lifetimes_first(generics, lifetimes_in_order(param_list));
 
   // `Self` outlives the future; a default body may also need it Send or Sync,
   // unless the trait already says so.
