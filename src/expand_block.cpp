@@ -40,11 +40,12 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
 
 // A parameter's `cfg` goes with it onto its binding statement, and so do its
 // lint levels: the binding is the variable the body uses, where a lint such
-// as unused_variables now reports.
+// as unused_variables now reports. (An `expect` leaves the signature, which
+// no longer triggers it.)
 bool is_copied_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
   if (path == nullptr) return false;
-  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid"})
+  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid", "expect"})
     if (syntax::path_is_ident(*path, name)) return true;
   return false;
 }

@@ -205,6 +205,12 @@ void rewrite_param_pattern(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
+  // A lint expectation moves to the binding statement with the variable the
+  // body uses; here it would go unfulfilled.
+  std::erase_if(param.children, [](Element& e) {
+    Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
+    return path != nullptr && syntax::path_is_ident(*path, "expect");
+  });
   if (pat->is(NodeKind::PatIdent)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));

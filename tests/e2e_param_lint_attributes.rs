@@ -10,6 +10,10 @@ trait Handler: Sync {
         id + 1
     }
 
+    async fn expected(&self, #[expect(unused_variables)] trace: String) -> u32 {
+        0
+    }
+
     async fn quiet(&self, #[allow(unused_variables)] (a, b): (u8, u8), #[allow(unused)] x: u8);
 }
 
@@ -23,6 +27,6 @@ impl Handler for H {
 #[tokio::test]
 async fn allowed_unused_parameters_stay_quiet() {
     let h: &dyn Handler = &H;
-    assert_eq!(h.handle(1, String::new()).await, 2);
+    assert_eq!(h.handle(1, String::new()).await + h.expected(String::new()).await, 2);
     h.quiet((1, 2), 3).await;
 }
