@@ -112,11 +112,16 @@ Node let_body(TokenStream let_tokens, Node body) {
 
 // `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
 // `return` inside the body agree with the declared return type.
+// Its `return` is where rustc says the body's type was fixed, so it points
+// at the written return type.
 TokenStream return_type_guard(const Node& r2) {
-  return quoted(syntax::Quote("if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<#r2> {"
-                              "  #[allow(unreachable_code)] return __ret;"
+  Span at = syntax::resolved_at_mixed_site(r2.span());
+  return quoted(syntax::Quote("if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> {"
+                              "  #[allow(unreachable_code)] #return #ret;"
                               "}")
-                    .with("r2", r2));
+                    .with("r2", r2)
+                    .with("ret", syntax::make_ident("__ret", at))
+                    .with("return", syntax::make_ident("return", at)));
 }
 
 class ReplaceImplTraitWithInfer : public syntax::Walker {

@@ -350,7 +350,17 @@ TEST(Expand, BodySpans) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
   EXPECT_EQ(e.at(e.token("__self").span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
-  EXPECT_EQ(e.at(e.token("__ret").span), "0:0");
+  // The guard's `return __ret` is where rustc says the body's type was
+  // fixed: the written return type. The body's value is reported at the end
+  // of the body. Both with mixed-site hygiene.
+  for (const Token* t : {&e.token("__ret", 0), &e.token("return"), &e.token("__ret", 1)}) {
+    EXPECT_EQ(e.at(t->span), "2:48") << t->text;
+    EXPECT_TRUE(t->span.mixed_site);
+  }
+  for (const Token* t : {&e.token("__ret", 2), &e.token("__ret", 3)}) {
+    EXPECT_EQ(e.at(t->span), "2:62");
+    EXPECT_TRUE(t->span.mixed_site);
+  }
   EXPECT_EQ(e.at(e.token("_").span), "2:48");  // the replaced `impl`
   // The positional name points at the whole pattern, with mixed-site hygiene.
   const Token& arg = e.token("__arg1");
