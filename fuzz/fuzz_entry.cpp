@@ -143,8 +143,7 @@ void check_item(const TokenStream& out) {
   syntax::TokenBuffer buffer(out);
   syntax::Node file;
   syntax::Error error;
-  if (!syntax::parse_file(buffer, file, error) &&
-      !syntax::parse_file(buffer, file, error, syntax::Edition::E2015))
+  if (!syntax::parse_file(buffer, file, error) && !syntax::parse_file(buffer, file, error, syntax::Edition::E2015))
     fail("the output item does not parse: " + error.first_text());
   size_t items = 0;
   for (const syntax::Element& e : file.children) {
