@@ -260,8 +260,12 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
     read_stmts(std::move(head), inner);
-    inner.emplace_back(let_body(quoted(syntax::Quote("let __ret: #r2 = {};").with("r2", r2)), std::move(body)));
-    read_stmts(syntax::lex_tokens("#[allow(unreachable_code)] __ret"), inner);
+    // The future's value is reported where the body ends: a borrow that
+    // escapes through it then points at the user's code, not the attribute.
+    Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
+    inner.emplace_back(
+        let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)), std::move(body)));
+    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), inner);
   }
 
   // The block's one statement is the pinned future.
