@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= 8
 CARGO ?= cargo
 
-.PHONY: test cpp-test rust-test sanitize example clean
+.PHONY: test cpp-test rust-test sanitize clang-check example clean
 
 test: cpp-test rust-test
 
@@ -27,11 +27,17 @@ rust-test:
 sanitize:
 	@$(MAKE) --no-print-directory cpp-test BUILD=build-sanitize CMAKE_EXTRA=-DCORVANE_SANITIZE=ON
 
+# The C++ tests built with clang, warnings being errors as with g++.
+CLANGXX ?= $(shell command -v clang++ || command -v clang++-14)
+clang-check:
+	@test -n "$(CLANGXX)" || { echo "clang-check needs clang++ (Debian: clang)"; exit 1; }
+	@$(MAKE) --no-print-directory cpp-test BUILD=build-clang CMAKE_EXTRA=-DCMAKE_CXX_COMPILER=$(CLANGXX)
+
 example:
 	@$(CARGO) run --quiet --example demo
 
 clean:
-	@rm -rf build build-sanitize build-tsan build-fuzz
+	@rm -rf build build-sanitize build-tsan build-fuzz build-clang
 	@$(CARGO) clean
 
 # ---- hardening: the C++ tests under ThreadSanitizer, and the fuzz targets ----
