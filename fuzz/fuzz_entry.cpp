@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/cpp/abi_support.hpp"
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using corvane_test::FlatStream;
 using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
@@ -37,27 +39,6 @@ std::string shown;  // the call being checked, for the report
   std::abort();
 }
 
-struct Flat {
-  std::vector<CorvaneToken> tokens;
-  std::string text;
-
-  explicit Flat(const TokenStream& s) {
-    for (const Token& t : s) {
-      CorvaneToken r{};
-      r.kind = static_cast<uint8_t>(t.kind);
-      r.delimiter = static_cast<uint8_t>(t.delimiter);
-      r.spacing = static_cast<uint8_t>(t.spacing);
-      r.text_offset = static_cast<uint32_t>(text.size());
-      r.text_len = static_cast<uint32_t>(t.text.size());
-      r.span = CorvaneSpan{t.span.lo, t.span.hi, 0};
-      r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, 0};
-      text += t.text;
-      tokens.push_back(r);
-    }
-  }
-  CorvaneStream raw() const { return CorvaneStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
-};
-
 struct Answer {
   std::string records;
   std::string text;
@@ -66,10 +47,8 @@ struct Answer {
   std::vector<uint8_t> copied;
 };
 
-Answer call_entry(const Flat& args, const Flat& item, uint32_t handles) {
-  CorvaneStream a = args.raw(), i = item.raw();
-  CorvaneResult result;
-  corvane_expand(&a, &i, &result);
+Answer call_entry(const FlatStream& args, const FlatStream& item, uint32_t handles) {
+  CorvaneResult result = corvane_test::expand_flat(args, item);
   if (result.fault != nullptr) fail("fault: " + std::string(result.fault, result.fault_len));
   Answer out;
   const CorvaneStream& s = result.output;
@@ -204,7 +183,7 @@ void check_copies(const TokenStream& in, const Answer& a) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Call call = fuzz::decode(data, size);
   shown = "args: " + syntax::to_text(call.args) + "\nitem: " + syntax::to_text(call.item);
-  const Flat args(call.args), item(call.item);
+  const FlatStream args(call.args), item(call.item);
 
   const Answer first = call_entry(args, item, call.handles);
   const Answer second = call_entry(args, item, call.handles);

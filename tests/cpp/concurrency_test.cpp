@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "abi_support.hpp"
 #include "src/entry.hpp"
 #include "test_support.hpp"
 
 namespace {
 
+using corvane_test::FlatStream;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -54,30 +56,9 @@ const Call kCalls[] = {
     {"", "trait T { async fn f(&self) -> [u8; 4 5]; }", false},
 };
 
-struct Flat {
-  std::vector<CorvaneToken> tokens;
-  std::string text;
-
-  explicit Flat(const TokenStream& s) {
-    for (const Token& t : s) {
-      CorvaneToken r{};
-      r.kind = static_cast<uint8_t>(t.kind);
-      r.delimiter = static_cast<uint8_t>(t.delimiter);
-      r.spacing = static_cast<uint8_t>(t.spacing);
-      r.text_offset = static_cast<uint32_t>(text.size());
-      r.text_len = static_cast<uint32_t>(t.text.size());
-      r.span = CorvaneSpan{t.span.lo, t.span.hi, 0};
-      r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, 0};
-      text += t.text;
-      tokens.push_back(r);
-    }
-  }
-  CorvaneStream raw() const { return CorvaneStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
-};
-
 struct Prepared {
-  Flat args;
-  Flat item;
+  FlatStream args;
+  FlatStream item;
 };
 
 std::vector<Prepared> prepare() {
@@ -92,7 +73,7 @@ std::vector<Prepared> prepare() {
       t.span.lo += shift, t.span.hi += shift;
       t.group_span.lo += shift, t.group_span.hi += shift;
     }
-    out.push_back(Prepared{Flat(args), Flat(item)});
+    out.push_back(Prepared{FlatStream(args), FlatStream(item)});
   }
   return out;
 }
@@ -100,9 +81,7 @@ std::vector<Prepared> prepare() {
 // Everything the bridge reads from a result, as bytes: the records, the text
 // arena, the unchanged flag and the fault.
 std::string expand_to_bytes(const Prepared& p) {
-  CorvaneStream args = p.args.raw(), item = p.item.raw();
-  CorvaneResult result;
-  corvane_expand(&args, &item, &result);
+  CorvaneResult result = corvane_test::expand_flat(p.args, p.item);
   std::string bytes;
   if (result.fault != nullptr) {
     bytes = "fault:" + std::string(result.fault, result.fault_len);
