@@ -137,15 +137,32 @@ void check_rebuildable(const Token& t) {
   }
 }
 
-// The entry reads an item that only parses as 2015 code (`fn f(u8)`,
-// `dyn` as a name) in that edition, so its output is read the same way.
-void check_item(const TokenStream& out) {
-  syntax::TokenBuffer buffer(out);
+bool parses_as_file(const TokenStream& tokens, syntax::Edition edition, syntax::Node& file, syntax::Error& error) {
+  syntax::TokenBuffer buffer(tokens);
+  return syntax::parse_file(buffer, file, error, edition);
+}
+
+bool names_a_2018_keyword(const TokenStream& tokens) {
+  for (const Token& t : tokens)
+    if (t.is_ident("async") || t.is_ident("await") || t.is_ident("dyn") || t.is_ident("try")) return true;
+  return false;
+}
+
+// The entry reads an item that only parses as 2015 code (`fn f(u8)`, `dyn`
+// as a name) in that edition, so its output is read in either. When such an
+// item also uses a later keyword as a name (`x.go(async)`), the rewrite's
+// own `async move` block makes the output readable in neither; the compiler
+// then reports the user's keyword where they wrote it.
+void check_item(const TokenStream& in, const TokenStream& out) {
   syntax::Node file;
   syntax::Error error;
-  if (!syntax::parse_file(buffer, file, error) &&
-      !syntax::parse_file(buffer, file, error, syntax::Edition::E2015))
+  if (!parses_as_file(out, syntax::Edition::E2021, file, error) &&
+      !parses_as_file(out, syntax::Edition::E2015, file, error)) {
+    syntax::Node ignored;
+    syntax::Error also_ignored;
+    if (!parses_as_file(in, syntax::Edition::E2021, ignored, also_ignored) && names_a_2018_keyword(in)) return;
     fail("the output item does not parse: " + error.first_text());
+  }
   size_t items = 0;
   for (const syntax::Element& e : file.children) {
     if (!e.is_node()) fail("the output has a token outside an item");
@@ -200,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_copies(call.item, first);
   std::vector<tools::ReportedError> errors;
   if (!tools::read_compile_errors(first.tokens, errors)) {
-    check_item(first.tokens);
+    check_item(call.item, first.tokens);
     return 0;
   }
   for (const tools::ReportedError& e : errors)

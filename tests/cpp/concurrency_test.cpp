@@ -22,31 +22,36 @@ using syntax::TokenStream;
 struct Call {
   const char* args;
   const char* item;
+  bool rewritten;  // the answer is a rewritten item, not compile errors
 };
 
 const Call kCalls[] = {
-    {"", "trait Store { async fn get(&self, key: &str) -> u8; fn plain(&self); }"},
+    {"", "trait Store { async fn get(&self, key: &str) -> u8; fn plain(&self); }", true},
     {"",
      "impl Store for Zeros { async fn get(&self, _key: &str) -> u8 { let x = self.base(); x + 1 } "
-     "fn plain(&self) {} }"},
+     "fn plain(&self) {} }",
+     true},
     {"?Send",
      "pub trait Local<T: Clone>: Sized where T: 'static { "
-     "async fn take(self, items: Vec<&T>, f: impl Fn(&T) -> bool) -> usize { items.len() } }"},
+     "async fn take(self, items: Vec<&T>, f: impl Fn(&T) -> bool) -> usize { items.len() } }",
+     true},
     {"",
      "#[doc = \"x\"] unsafe impl<'a, T> Convert<'a> for &'a [T] where T: Copy { "
      "async fn each(&mut self, (a, b): (u8, u8), _: &mut Vec<T>) { let _ = (a, b, self); } "
-     "async fn bare(&self) -> Result<(), ()>; type Out = T; const N: usize = 3; }"},
+     "async fn bare(&self) -> Result<(), ()>; type Out = T; const N: usize = 3; }",
+     true},
     {"",
      "trait Defaults { async fn d(&self) -> Self where Self: Sized { "
-     "match 1 { 1 => loop { break; }, _ => {} } todo!() } }"},
-    {"", "trait Inv { async fn f($(&self), x: $(u8)) -> $(u8); }"},
-    {"foo", "trait Ignored { async fn f(&self); }"},
-    {"?Send Sync", "struct NotParsed;"},
-    {"", "struct S;"},
-    {"", "impl S { async fn inherent(&self) {} }"},
-    {"", "trait T {} extra tokens"},
-    {"", "trait T { fn f(&self) { let x = (1, 2 3); } }"},
-    {"", "trait T { async fn f(&self) -> [u8; 4 5]; }"},
+     "match 1 { 1 => loop { break; }, _ => {} } todo!() } }",
+     true},
+    {"", "trait Inv { async fn f($(&self), x: $(u8)) -> $(u8); }", true},
+    {"foo", "trait Ignored { async fn f(&self); }", false},
+    {"?Send Sync", "struct NotParsed;", false},
+    {"", "struct S;", false},
+    {"", "impl S { async fn inherent(&self) {} }", false},
+    {"", "trait T {} extra tokens", false},
+    {"", "trait T { fn f(&self) { let x = (1, 2 3); } }", false},
+    {"", "trait T { async fn f(&self) -> [u8; 4 5]; }", false},
 };
 
 struct Flat {
@@ -118,6 +123,9 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadedBytes) {
   for (size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(kCalls[i].item);
     EXPECT_EQ(expected[i].rfind("fault:", 0), std::string::npos) << expected[i];
+    const bool rewritten =
+        expected[i].find("compile_error") == std::string::npos && expected[i].find("Pin") != std::string::npos;
+    EXPECT_EQ(rewritten, kCalls[i].rewritten);
   }
 
   // Each thread starts at another call, so that different items are being
