@@ -177,13 +177,25 @@ TEST(ParseItem, Receivers) {
   EXPECT_EQ(find_first(later.node, NodeKind::SelfParam), nullptr);
 }
 
+// Each source parses as a file and prints back exactly, and the first node
+// of the kind dumps as given.
+struct KindDump {
+  const char* source;
+  NodeKind kind;
+  const char* dump;
+};
+
+template <size_t N>
+void expect_first_dumps(const KindDump (&cases)[N]) {
+  for (const KindDump& c : cases) {
+    Parsed p = parse_as(c.source, Rule::File);
+    ASSERT_TRUE(round_trips(p)) << c.source;
+    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
+  }
+}
+
 TEST(ParseItem, HeadersKeepTheirParts) {
-  struct Case {
-    const char* source;
-    NodeKind kind;
-    const char* dump;
-  };
-  const Case cases[] = {
+  const KindDump cases[] = {
       {"pub unsafe auto trait T<A>: B + 'a where A: C {}", NodeKind::Trait,
        "(Trait (Visibility pub) unsafe auto trait (Name T) (GenericParams < (TypeParam A) >) : (TraitBound (Path "
        "(PathSegment B))) + (LifetimeBound (Lifetime 'a)) (WhereClause where (WherePred (TypePath (Path (PathSegment "
@@ -208,22 +220,13 @@ TEST(ParseItem, HeadersKeepTheirParts) {
       {"pub(in a::b) struct S;", NodeKind::Visibility,
        "(Visibility pub ( in (Path (PathSegment a) : : (PathSegment b)) ))"},
   };
-  for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, Rule::File);
-    ASSERT_TRUE(round_trips(p)) << c.source;
-    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
-  }
+  expect_first_dumps(cases);
   // No visibility written, no Visibility node.
   EXPECT_EQ(find_first(parse_as("struct S { a: u8 }", Rule::File).node, NodeKind::Visibility), nullptr);
 }
 
 TEST(ParseItem, InvisibleGroups) {
-  struct Case {
-    const char* source;
-    NodeKind kind;
-    const char* dump;
-  };
-  const Case cases[] = {
+  const KindDump cases[] = {
       {"$(pub(crate)) fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 pub ( crate ) \u27e7)"},
       {"$() fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 \u27e7)"},
       {"#[a] $(fn f() {})", NodeKind::Fn,
@@ -232,11 +235,7 @@ TEST(ParseItem, InvisibleGroups) {
        "(TypeRef & (Lifetime \u27e6 'a \u27e7) (TypePath (Path (PathSegment u8))))"},
       {"fn f<T: $(Clone)>() {}", NodeKind::TraitBound, "(TraitBound \u27e6 (Path (PathSegment Clone)) \u27e7)"},
   };
-  for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, Rule::File);
-    ASSERT_TRUE(round_trips(p)) << c.source;
-    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
-  }
+  expect_first_dumps(cases);
 }
 
 TEST(ParseItem, Errors) {

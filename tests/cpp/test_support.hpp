@@ -65,34 +65,14 @@ inline std::string repeat(std::string_view s, size_t n) {
 
 // ---- token text for expectations ---------------------------------------------
 
-// Tokens as text separated by single spaces, whatever their spacing, so that
-// inserted parentheses compare equal to written ones. Invisible delimiters
-// are left out.
-inline std::string spaced(const syntax::TokenStream& tokens) {
-  std::string out;
-  for (const syntax::Token& t : tokens) {
-    if (t.delimiter == syntax::Delimiter::None && (t.is_open() || t.is_close())) continue;
-    if (!out.empty()) out += ' ';
-    if (t.is_open() || t.is_close()) {
-      static constexpr const char* kDelims[] = {"()", "{}", "[]"};
-      out += kDelims[static_cast<int>(t.delimiter)][t.is_close() ? 1 : 0];
-    } else {
-      out += t.text;
-    }
-  }
-  return out;
-}
-
-inline std::string spaced_source(std::string_view source) { return spaced(lex_with_invisible(source).tokens); }
-
-// As spaced, except that the two halves of `->`, `=>`, `::` and `..` meet
-// and so do a lifetime's apostrophe and name, so expectations do not depend
-// on which puncts came joint.
-inline std::string glued(const syntax::TokenStream& tokens) {
+// Tokens as text separated by single spaces; with `glue_pairs`, the two
+// halves of `->`, `=>`, `::` and `..` meet and so do a lifetime's apostrophe
+// and name, when they came joint. Invisible delimiters are left out.
+inline std::string tokens_as_text(const syntax::TokenStream& tokens, bool glue_pairs) {
   std::string out;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const syntax::Token& t = tokens[i];
-    const syntax::Token* prev = i > 0 ? &tokens[i - 1] : nullptr;
+    const syntax::Token* prev = glue_pairs && i > 0 ? &tokens[i - 1] : nullptr;
     bool glue = prev != nullptr && prev->is_punct() && prev->spacing == syntax::Spacing::Joint &&
                 ((prev->is_punct('\'') && t.is_ident()) || (prev->is_punct('-') && t.is_punct('>')) ||
                  (prev->is_punct('=') && t.is_punct('>')) || (prev->is_punct(':') && t.is_punct(':')) ||
@@ -108,6 +88,16 @@ inline std::string glued(const syntax::TokenStream& tokens) {
   }
   return out;
 }
+
+// Every token apart, whatever its spacing, so that inserted parentheses
+// compare equal to written ones.
+inline std::string spaced(const syntax::TokenStream& tokens) { return tokens_as_text(tokens, false); }
+
+inline std::string spaced_source(std::string_view source) { return spaced(lex_with_invisible(source).tokens); }
+
+// Joint pairs glued, so expectations do not depend on which puncts came
+// joint and still read like Rust.
+inline std::string glued(const syntax::TokenStream& tokens) { return tokens_as_text(tokens, true); }
 
 // ---- comparing streams -------------------------------------------------------
 
