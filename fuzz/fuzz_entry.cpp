@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/cpp/abi_support.hpp"
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using corvane_test::FlatStream;
 using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
@@ -37,27 +39,6 @@ std::string shown;  // the call being checked, for the report
   std::abort();
 }
 
-struct Flat {
-  std::vector<CorvaneToken> tokens;
-  std::string text;
-
-  explicit Flat(const TokenStream& s) {
-    for (const Token& t : s) {
-      CorvaneToken r{};
-      r.kind = static_cast<uint8_t>(t.kind);
-      r.delimiter = static_cast<uint8_t>(t.delimiter);
-      r.spacing = static_cast<uint8_t>(t.spacing);
-      r.text_offset = static_cast<uint32_t>(text.size());
-      r.text_len = static_cast<uint32_t>(t.text.size());
-      r.span = CorvaneSpan{t.span.lo, t.span.hi, 0};
-      r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, 0};
-      text += t.text;
-      tokens.push_back(r);
-    }
-  }
-  CorvaneStream raw() const { return CorvaneStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
-};
-
 struct Answer {
   std::string records;
   std::string text;
@@ -66,10 +47,8 @@ struct Answer {
   std::vector<uint8_t> copied;
 };
 
-Answer call_entry(const Flat& args, const Flat& item, uint32_t handles) {
-  CorvaneStream a = args.raw(), i = item.raw();
-  CorvaneResult result;
-  corvane_expand(&a, &i, &result);
+Answer call_entry(const FlatStream& args, const FlatStream& item, uint32_t handles) {
+  CorvaneResult result = corvane_test::expand_flat(args, item);
   if (result.fault != nullptr) fail("fault: " + std::string(result.fault, result.fault_len));
   Answer out;
   const CorvaneStream& s = result.output;
@@ -137,15 +116,32 @@ void check_rebuildable(const Token& t) {
   }
 }
 
-// The entry reads an item that only parses as 2015 code (`fn f(u8)`,
-// `dyn` as a name) in that edition, so its output is read the same way.
-void check_item(const TokenStream& out) {
-  syntax::TokenBuffer buffer(out);
+bool parses_as_file(const TokenStream& tokens, syntax::Edition edition, syntax::Node& file, syntax::Error& error) {
+  syntax::TokenBuffer buffer(tokens);
+  return syntax::parse_file(buffer, file, error, edition);
+}
+
+bool names_a_2018_keyword(const TokenStream& tokens) {
+  for (const Token& t : tokens)
+    if (t.is_ident("async") || t.is_ident("await") || t.is_ident("dyn") || t.is_ident("try")) return true;
+  return false;
+}
+
+// The entry reads an item that only parses as 2015 code (`fn f(u8)`, `dyn`
+// as a name) in that edition, so its output is read in either. When such an
+// item also uses a later keyword as a name (`x.go(async)`), the rewrite's
+// own `async move` block makes the output readable in neither; the compiler
+// then reports the user's keyword where they wrote it.
+void check_item(const TokenStream& in, const TokenStream& out) {
   syntax::Node file;
   syntax::Error error;
-  if (!syntax::parse_file(buffer, file, error) &&
-      !syntax::parse_file(buffer, file, error, syntax::Edition::E2015))
+  if (!parses_as_file(out, syntax::Edition::E2021, file, error) &&
+      !parses_as_file(out, syntax::Edition::E2015, file, error)) {
+    syntax::Node ignored;
+    syntax::Error also_ignored;
+    if (!parses_as_file(in, syntax::Edition::E2021, ignored, also_ignored) && names_a_2018_keyword(in)) return;
     fail("the output item does not parse: " + error.first_text());
+  }
   size_t items = 0;
   for (const syntax::Element& e : file.children) {
     if (!e.is_node()) fail("the output has a token outside an item");
@@ -187,7 +183,7 @@ void check_copies(const TokenStream& in, const Answer& a) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Call call = fuzz::decode(data, size);
   shown = "args: " + syntax::to_text(call.args) + "\nitem: " + syntax::to_text(call.item);
-  const Flat args(call.args), item(call.item);
+  const FlatStream args(call.args), item(call.item);
 
   const Answer first = call_entry(args, item, call.handles);
   const Answer second = call_entry(args, item, call.handles);
@@ -200,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_copies(call.item, first);
   std::vector<tools::ReportedError> errors;
   if (!tools::read_compile_errors(first.tokens, errors)) {
-    check_item(first.tokens);
+    check_item(call.item, first.tokens);
     return 0;
   }
   for (const tools::ReportedError& e : errors)

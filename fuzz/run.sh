@@ -41,7 +41,7 @@ fi
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
        -I"$root" -I"$root/syntax" -I"$root/src" -I"$root/fuzz" -I"$root/tools")
 newest_header=$(ls -t "$root"/syntax/*.hpp "$root"/syntax/*.def "$root"/src/*.hpp "$root"/fuzz/*.hpp \
-                "$root"/tools/*.hpp | head -1)
+                "$root"/tools/*.hpp "$root"/tests/cpp/abi_support.hpp | head -1)
 pids=()
 compile() {  # compile SRC OBJ EXTRA_FLAG
   if [[ ! -f "$2" || "$1" -nt "$2" || "$newest_header" -nt "$2" ]]; then

@@ -6,8 +6,8 @@
 namespace fuzz {
 
 using syntax::Delimiter;
-using syntax::Span;
 using syntax::Spacing;
+using syntax::Span;
 using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
@@ -17,20 +17,41 @@ namespace {
 // What the attribute looks for and what its templates produce, with a few
 // names that must never be mistaken for keywords.
 constexpr std::string_view kIdents[64] = {
-    "trait", "impl",  "async", "fn",     "self",  "Self",        "for",     "where",  "dyn",    "mut",    "const",
-    "unsafe", "pub",  "crate", "super",  "in",    "as",          "let",     "match",  "if",     "else",   "loop",
-    "return", "move", "ref",   "static", "type",  "struct",      "enum",    "mod",    "use",    "extern", "await",
-    "Box",   "Pin",   "Future", "Send",  "Sync",  "Sized",       "Output",  "Vec",    "Option", "u8",     "str",
-    "T",     "a",     "b",     "x",      "f",     "get",         "default", "auto",   "union",  "macro_rules",
-    "r#async", "_",   "corvane", "__self", "life0", "Clone",     "Fn",      "café",   "r#Send", "core",
+    "trait",  "impl",    "async",  "fn",     "self",  "Self",   "for",     "where",  "dyn",    "mut",         "const",
+    "unsafe", "pub",     "crate",  "super",  "in",    "as",     "let",     "match",  "if",     "else",        "loop",
+    "return", "move",    "ref",    "static", "type",  "struct", "enum",    "mod",    "use",    "extern",      "await",
+    "Box",    "Pin",     "Future", "Send",   "Sync",  "Sized",  "Output",  "Vec",    "Option", "u8",          "str",
+    "T",      "a",       "b",      "x",      "f",     "get",    "default", "auto",   "union",  "macro_rules", "r#async",
+    "_",      "corvane", "__self", "life0",  "Clone", "Fn",     "café",    "r#Send", "core",
 };
 
 constexpr std::string_view kPuncts = "=<>!~+-*/%^&|@.,;:#$?'";
 
 constexpr std::string_view kLiterals[] = {
-    "0",       "1",          "42u8",     "1.5",       "1e3",      "0x1f",     "1usize",         "2.0f32",
-    "\"s\"",   "\"\"",       "\"a\\\"b\\\\\"", "r\"raw\"", "r#\"raw\"#", "'c'", "'\\n'",       "b'x'",
-    "b\"bytes\"", "c\"c\"",  "\"\xc3\xbcn\xc3\xaf\"", "'\xc3\xa9'", "br\"x\"", "\"line\\nbreak\"", "0b1010", "1_000",
+    "0",
+    "1",
+    "42u8",
+    "1.5",
+    "1e3",
+    "0x1f",
+    "1usize",
+    "2.0f32",
+    "\"s\"",
+    "\"\"",
+    "\"a\\\"b\\\\\"",
+    "r\"raw\"",
+    "r#\"raw\"#",
+    "'c'",
+    "'\\n'",
+    "b'x'",
+    "b\"bytes\"",
+    "c\"c\"",
+    "\"\xc3\xbcn\xc3\xaf\"",
+    "'\xc3\xa9'",
+    "br\"x\"",
+    "\"line\\nbreak\"",
+    "0b1010",
+    "1_000",
     "\"{}\"",
 };
 constexpr size_t kLiteralCount = sizeof kLiterals / sizeof kLiterals[0];
@@ -137,8 +158,7 @@ void encode_ident(const std::string& text, std::string& out) {
   }
   out += static_cast<char>(byte(kSpecial, kSpelt));
   out += static_cast<char>(text.size() - 1);
-  for (size_t k = 0; k < text.size(); ++k)
-    out += static_cast<char>((k == 0 ? kIdentStart : kIdentRest).find(text[k]));
+  for (size_t k = 0; k < text.size(); ++k) out += static_cast<char>((k == 0 ? kIdentStart : kIdentRest).find(text[k]));
 }
 
 size_t nearest_literal(const std::string& text) {

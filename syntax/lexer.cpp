@@ -397,9 +397,20 @@ class Lexer {
       if (c == '"') break;
       if (c == '\\' && (byte(p) == '\\' || byte(p) == '"')) ++p;
     }
+    if (!no_bare_cr(start + prefix + 1, p - 1, "bare CR not allowed in string, use \\r instead")) return;
     pos_ = p;
     suffix();
     push(TokenKind::Literal, start, pos_);
+  }
+
+  // A carriage return left after CRLF line ends became LF is an error in
+  // literals and doc comments (it would not survive being written out and
+  // read again).
+  bool no_bare_cr(size_t from, size_t to, const char* message) {
+    size_t cr = src_.substr(from, to - from).find('\r');
+    if (cr == std::string_view::npos) return true;
+    fail(from + cr, from + cr + 1, message);
+    return false;
   }
 
   void raw_string(size_t start, size_t prefix) {
@@ -414,6 +425,7 @@ class Lexer {
     std::string terminator = "\"" + std::string(hashes, '#');
     size_t end = src_.find(terminator, p + 1);
     if (end == std::string_view::npos) return fail(start, p + 1, "unterminated raw string");
+    if (!no_bare_cr(p + 1, end, "bare CR not allowed in raw string")) return;
     pos_ = end + terminator.size();
     suffix();
     push(TokenKind::Literal, start, pos_);
@@ -538,7 +550,7 @@ class Lexer {
     size_t eol = src_.find('\n', start);
     size_t end = eol == std::string_view::npos ? src_.size() : eol;
     pos_ = end;
-    if (is_doc_line_comment(start))
+    if (is_doc_line_comment(start) && no_bare_cr(start, end, "bare CR not allowed in doc-comment"))
       doc_comment(start, end, byte(start + 2) == '!', src_.substr(start + 3, end - start - 3));
   }
 
@@ -575,7 +587,7 @@ class Lexer {
     size_t p = block_comment_end(start);
     if (p == std::string_view::npos) return fail(start, start + 2, "unterminated block comment");
     pos_ = p;
-    if (is_doc_block_comment(start))
+    if (is_doc_block_comment(start) && no_bare_cr(start, p, "bare CR not allowed in doc-comment"))
       doc_comment(start, p, byte(start + 2) == '!', src_.substr(start + 3, p - start - 5));
   }
 

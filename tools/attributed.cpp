@@ -41,8 +41,10 @@ class Finder : public syntax::ConstWalker {
       a.item_span = item.span();
       for (const syntax::Element& kept : item.children) {
         if (&kept == &e) continue;
-        if (kept.is_node()) syntax::print(*kept.node, a.item);
-        else a.item.push_back(kept.token);
+        if (kept.is_node())
+          syntax::print(*kept.node, a.item);
+        else
+          a.item.push_back(kept.token);
       }
       found.push_back(std::move(a));
       return;

@@ -30,9 +30,9 @@ void append_utf8(std::string& out, uint32_t c) {
 // `::core::compile_error! { "…" }` at `t`, ten tokens with the braces.
 bool is_invocation(const Token* t) {
   return t[0].is_punct(':') && t[0].spacing == Spacing::Joint && t[1].is_punct(':') && t[2].is_ident("core") &&
-         t[3].is_punct(':') && t[3].spacing == Spacing::Joint && t[4].is_punct(':') &&
-         t[5].is_ident("compile_error") && t[6].is_punct('!') && t[7].is_open(Delimiter::Brace) &&
-         t[8].is_literal() && t[9].is_close() && t[9].delimiter == Delimiter::Brace;
+         t[3].is_punct(':') && t[3].spacing == Spacing::Joint && t[4].is_punct(':') && t[5].is_ident("compile_error") &&
+         t[6].is_punct('!') && t[7].is_open(Delimiter::Brace) && t[8].is_literal() && t[9].is_close() &&
+         t[9].delimiter == Delimiter::Brace;
 }
 
 }  // namespace

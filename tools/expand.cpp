@@ -32,11 +32,16 @@ using syntax::Span;
 using syntax::TokenStream;
 
 bool parse_edition(const std::string& text, syntax::Edition& out) {
-  if (text == "2015") out = syntax::Edition::E2015;
-  else if (text == "2018") out = syntax::Edition::E2018;
-  else if (text == "2021") out = syntax::Edition::E2021;
-  else if (text == "2024") out = syntax::Edition::E2024;
-  else return false;
+  if (text == "2015")
+    out = syntax::Edition::E2015;
+  else if (text == "2018")
+    out = syntax::Edition::E2018;
+  else if (text == "2021")
+    out = syntax::Edition::E2021;
+  else if (text == "2024")
+    out = syntax::Edition::E2024;
+  else
+    return false;
   return true;
 }
 

@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "abi_support.hpp"
 #include "src/entry.hpp"
 #include "test_support.hpp"
 
 namespace {
 
+using corvane_test::FlatStream;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -22,57 +24,41 @@ using syntax::TokenStream;
 struct Call {
   const char* args;
   const char* item;
+  bool rewritten;  // the answer is a rewritten item, not compile errors
 };
 
 const Call kCalls[] = {
-    {"", "trait Store { async fn get(&self, key: &str) -> u8; fn plain(&self); }"},
+    {"", "trait Store { async fn get(&self, key: &str) -> u8; fn plain(&self); }", true},
     {"",
      "impl Store for Zeros { async fn get(&self, _key: &str) -> u8 { let x = self.base(); x + 1 } "
-     "fn plain(&self) {} }"},
+     "fn plain(&self) {} }",
+     true},
     {"?Send",
      "pub trait Local<T: Clone>: Sized where T: 'static { "
-     "async fn take(self, items: Vec<&T>, f: impl Fn(&T) -> bool) -> usize { items.len() } }"},
+     "async fn take(self, items: Vec<&T>, f: impl Fn(&T) -> bool) -> usize { items.len() } }",
+     true},
     {"",
      "#[doc = \"x\"] unsafe impl<'a, T> Convert<'a> for &'a [T] where T: Copy { "
      "async fn each(&mut self, (a, b): (u8, u8), _: &mut Vec<T>) { let _ = (a, b, self); } "
-     "async fn bare(&self) -> Result<(), ()>; type Out = T; const N: usize = 3; }"},
+     "async fn bare(&self) -> Result<(), ()>; type Out = T; const N: usize = 3; }",
+     true},
     {"",
      "trait Defaults { async fn d(&self) -> Self where Self: Sized { "
-     "match 1 { 1 => loop { break; }, _ => {} } todo!() } }"},
-    {"", "trait Inv { async fn f($(&self), x: $(u8)) -> $(u8); }"},
-    {"foo", "trait Ignored { async fn f(&self); }"},
-    {"?Send Sync", "struct NotParsed;"},
-    {"", "struct S;"},
-    {"", "impl S { async fn inherent(&self) {} }"},
-    {"", "trait T {} extra tokens"},
-    {"", "trait T { fn f(&self) { let x = (1, 2 3); } }"},
-    {"", "trait T { async fn f(&self) -> [u8; 4 5]; }"},
-};
-
-struct Flat {
-  std::vector<CorvaneToken> tokens;
-  std::string text;
-
-  explicit Flat(const TokenStream& s) {
-    for (const Token& t : s) {
-      CorvaneToken r{};
-      r.kind = static_cast<uint8_t>(t.kind);
-      r.delimiter = static_cast<uint8_t>(t.delimiter);
-      r.spacing = static_cast<uint8_t>(t.spacing);
-      r.text_offset = static_cast<uint32_t>(text.size());
-      r.text_len = static_cast<uint32_t>(t.text.size());
-      r.span = CorvaneSpan{t.span.lo, t.span.hi, 0};
-      r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, 0};
-      text += t.text;
-      tokens.push_back(r);
-    }
-  }
-  CorvaneStream raw() const { return CorvaneStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
+     "match 1 { 1 => loop { break; }, _ => {} } todo!() } }",
+     true},
+    {"", "trait Inv { async fn f($(&self), x: $(u8)) -> $(u8); }", true},
+    {"foo", "trait Ignored { async fn f(&self); }", false},
+    {"?Send Sync", "struct NotParsed;", false},
+    {"", "struct S;", false},
+    {"", "impl S { async fn inherent(&self) {} }", false},
+    {"", "trait T {} extra tokens", false},
+    {"", "trait T { fn f(&self) { let x = (1, 2 3); } }", false},
+    {"", "trait T { async fn f(&self) -> [u8; 4 5]; }", false},
 };
 
 struct Prepared {
-  Flat args;
-  Flat item;
+  FlatStream args;
+  FlatStream item;
 };
 
 std::vector<Prepared> prepare() {
@@ -87,7 +73,7 @@ std::vector<Prepared> prepare() {
       t.span.lo += shift, t.span.hi += shift;
       t.group_span.lo += shift, t.group_span.hi += shift;
     }
-    out.push_back(Prepared{Flat(args), Flat(item)});
+    out.push_back(Prepared{FlatStream(args), FlatStream(item)});
   }
   return out;
 }
@@ -95,9 +81,7 @@ std::vector<Prepared> prepare() {
 // Everything the bridge reads from a result, as bytes: the records, the text
 // arena, the unchanged flag and the fault.
 std::string expand_to_bytes(const Prepared& p) {
-  CorvaneStream args = p.args.raw(), item = p.item.raw();
-  CorvaneResult result;
-  corvane_expand(&args, &item, &result);
+  CorvaneResult result = corvane_test::expand_flat(p.args, p.item);
   std::string bytes;
   if (result.fault != nullptr) {
     bytes = "fault:" + std::string(result.fault, result.fault_len);
@@ -118,6 +102,9 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadedBytes) {
   for (size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(kCalls[i].item);
     EXPECT_EQ(expected[i].rfind("fault:", 0), std::string::npos) << expected[i];
+    const bool rewritten =
+        expected[i].find("compile_error") == std::string::npos && expected[i].find("Pin") != std::string::npos;
+    EXPECT_EQ(rewritten, kCalls[i].rewritten);
   }
 
   // Each thread starts at another call, so that different items are being

@@ -10,6 +10,7 @@
 
 #include "lexer.hpp"
 #include "parse.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
@@ -20,6 +21,7 @@ using syntax::NodeKind;
 using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
+using corvane_test::text_of;
 
 const std::string kWithBody =
     "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
@@ -38,12 +40,6 @@ std::string future(const std::string& r) {
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
          "> { #[allow(unreachable_code)] return __ret; }";
-}
-
-std::string text_of(std::string_view source) {
-  syntax::LexResult lexed = syntax::lex(source);
-  EXPECT_FALSE(lexed.error.has_value()) << source;
-  return syntax::to_text(lexed.tokens);
 }
 
 struct Expanded {

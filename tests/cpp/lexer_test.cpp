@@ -157,6 +157,13 @@ TEST(Lexer, Errors) {
       {"r#\"abc\"", "1:1: unterminated raw string"},
       {"r#x\"", "1:4: unterminated double quote string"},
       {"r##x", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
+      // A carriage return that is not part of a CRLF line end (found by
+      // fuzzing: "\r\r\n" read twice lost a character).
+      {"x = \"a\r\r\nb\";", "1:7: bare CR not allowed in string, use \\r instead"},
+      {"b\"\r\"", "1:3: bare CR not allowed in string, use \\r instead"},
+      {"r#\"\r\"#", "1:4: bare CR not allowed in raw string"},
+      {"/// a\rb\nfn f() {}", "1:6: bare CR not allowed in doc-comment"},
+      {"/** \r */", "1:5: bare CR not allowed in doc-comment"},
       // The error range reaches past the end of the text (found by fuzzing).
       {"r###", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
       {"br#", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
