@@ -143,8 +143,7 @@ void lifetimes_first(Node& generics, const std::vector<std::string>& used_order)
                                   : std::find(used_order.begin(), used_order.end(), syntax::lifetime_name(*lifetime));
     return static_cast<size_t>(at - used_order.begin());
   };
-  std::stable_sort(params.begin(), params.end(),
-                   [&](const Element& a, const Element& b) { return rank(a) < rank(b); });
+  std::stable_sort(params.begin(), params.end(), [&](const Element& a, const Element& b) { return rank(a) < rank(b); });
   std::vector<Element> rebuilt;
   rebuilt.push_back(std::move(generics.children.front()));
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).

@@ -25,12 +25,9 @@ bool contains_ident(const TokenStream& tokens, std::string_view word) {
 // their path.
 bool is_format_macro(std::string_view name) {
   constexpr std::string_view kNames[] = {
-      "format",    "format_args", "print",        "println",         "eprint",          "eprintln",
-      "write",     "writeln",     "panic",        "assert",          "assert_eq",       "assert_ne",
-      "debug_assert", "debug_assert_eq", "debug_assert_ne", "unreachable", "todo", "unimplemented",
-      "trace",     "debug",       "info",         "warn",            "error",           "bail",
-      "ensure",    "anyhow",      "format_err",
-  };
+      "format", "format_args", "print", "println", "eprint", "eprintln", "write", "writeln", "panic", "assert",
+      "assert_eq", "assert_ne", "debug_assert", "debug_assert_eq", "debug_assert_ne", "unreachable", "todo",
+      "unimplemented", "trace", "debug", "info", "warn", "error", "bail", "ensure", "anyhow", "format_err"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   return false;

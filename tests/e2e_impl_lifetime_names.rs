@@ -22,7 +22,11 @@ impl Text for T {
     }
 
     async fn pick<'b>(&self, a: &'b str, b: &'b str) -> &'b str {
-        if a < b { a } else { b }
+        if a < b {
+            a
+        } else {
+            b
+        }
     }
 
     async fn head<'s>(&self, s: &'s str, n: usize) -> &'s str {
