@@ -1,4 +1,5 @@
 #include "parser.hpp"
+#include "parser_decl.hpp"
 
 namespace syntax {
 
@@ -46,17 +47,10 @@ bool Parser::expect_punct(Node& into, std::string_view op) {
 
 namespace {
 
+// Every keyword of every edition, the path keywords included: none of them
+// names an item, whatever edition the code is in.
 bool is_reserved(std::string_view w) {
-  static constexpr std::string_view kReserved[] = {
-      "as",    "break", "const", "continue", "crate",  "else",   "enum",  "extern", "false", "fn",
-      "for",   "if",    "impl",  "in",       "let",    "loop",   "match", "mod",    "move",  "mut",
-      "pub",   "ref",   "return", "self",    "Self",   "static", "struct", "super", "trait", "true",
-      "type",  "unsafe", "use",  "where",    "while",  "async",  "await", "dyn",    "abstract",
-      "become", "box",  "do",    "final",    "macro",  "override", "priv", "typeof", "unsized",
-      "virtual", "yield", "try", "gen", "_"};
-  for (std::string_view r : kReserved)
-    if (r == w) return true;
-  return false;
+  return decl::is_strict_keyword(w, Edition::E2024) || w == "self" || w == "Self" || w == "super" || w == "crate";
 }
 
 }  // namespace
