@@ -66,7 +66,12 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      tokens += print(file).size();
+      // The printed stream is at most as long as the input; the caller knows
+      // that bound, printing does not.
+      TokenStream printed;
+      printed.reserve(buffer.size());
+      print(file, printed);
+      tokens += printed.size();
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s < best) best = s;

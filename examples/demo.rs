@@ -119,10 +119,7 @@ impl Service {
 async fn main() {
     let backends: Vec<Arc<dyn Storage>> = vec![
         Arc::new(Memory::default()),
-        Arc::new(SlowDisk {
-            log: Mutex::new(Vec::new()),
-            latency: Duration::from_millis(50),
-        }),
+        Arc::new(SlowDisk { log: Mutex::new(Vec::new()), latency: Duration::from_millis(50) }),
     ];
     for storage in backends {
         println!("service on {}:", storage.name());

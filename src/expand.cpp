@@ -23,12 +23,12 @@ using syntax::TokenStream;
 
 namespace {
 
-// Lints the generated code provokes on its own, listed by path. The lint on
-// an elided output lifetime beside named input lifetimes (which the named
-// `'lifeN` make of every elided one) changed its name in rustc 1.89; both
-// names are given, after the two lints that would otherwise warn about
-// whichever name this compiler does not know. Those two must come first: a
-// level takes effect for the names after it in the same list.
+// Lints the generated code provokes on its own, listed by path. The named
+// `'lifeN` beside an elided output lifetime provoke the lint called
+// `elided_named_lifetimes` until rustc 1.89 and `mismatched_lifetime_syntaxes`
+// since; both names are given, after the two lints that would warn about
+// whichever of them this compiler does not know. Those two come first: a level
+// takes effect only for the names after it in the same list.
 constexpr std::array<std::string_view, 13> kLintsWithBody = {
     "unknown_lints",
     "renamed_and_removed_lints",
@@ -46,12 +46,9 @@ constexpr std::array<std::string_view, 13> kLintsWithBody = {
 };
 
 constexpr std::array<std::string_view, 6> kLintsWithoutBody = {
-    "unknown_lints",
-    "renamed_and_removed_lints",
-    "elided_named_lifetimes",
-    "mismatched_lifetime_syntaxes",
-    "clippy::type_complexity",
-    "clippy::type_repetition_in_bounds",
+    "unknown_lints",           "renamed_and_removed_lints",
+    "elided_named_lifetimes",  "mismatched_lifetime_syntaxes",
+    "clippy::type_complexity", "clippy::type_repetition_in_bounds",
 };
 
 // `#[allow(a, tool::b, …)]`, every token at the call site.

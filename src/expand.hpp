@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "context.hpp"
 #include "../syntax/cst.hpp"
+#include "context.hpp"
 
 namespace corvane {
 

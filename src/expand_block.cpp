@@ -19,8 +19,8 @@ using syntax::Delimiter;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Span;
 using syntax::Spacing;
+using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -38,9 +38,15 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
-bool is_cfg_attr(Node& attr) {
+// A parameter's `cfg` goes with it onto its binding statement, and so do its
+// lint levels: the binding is the variable the body uses, where a lint such
+// as unused_variables now reports.
+bool is_copied_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
-  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+  if (path == nullptr) return false;
+  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid"})
+    if (syntax::path_is_ident(*path, name)) return true;
+  return false;
 }
 
 // The binding statement that moves the receiver into the future.
@@ -57,30 +63,31 @@ TokenStream ident_binding(Node& pat) {
   // written to see a reference; the reference is taken here instead.
   TokenStream out;
   if (mut_keyword != nullptr) out = let_binding(mut_keyword, name, name);
-  append_tokens(out, quoted(syntax::Quote("let #name = &#mut #name;")
-                         .with("mut", token_if_present(mut_keyword))
-                         .with("name", name)));
+  append_tokens(
+      out,
+      quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
   return out;
 }
 
-// The binding statement of a typed parameter: empty for a reference, which
-// the future borrows as it is.
+// The binding statement of a typed parameter: empty for one the future takes
+// as it is.
 TokenStream param_binding(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return out;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
   for (Node* attr : syntax::child_nodes(param))
-    if (attr->is(NodeKind::Attr) && is_cfg_attr(*attr)) syntax::print(*attr, out);
+    if (attr->is(NodeKind::Attr) && is_copied_attr(*attr)) syntax::print(*attr, out);
   if (pat->is(NodeKind::PatIdent)) {
     append_tokens(out, ident_binding(*pat));
   } else if (pat->is(NodeKind::PatWild)) {
     Token positional = positional_arg(index, *pat);
     append_tokens(out, let_binding(nullptr, positional, positional));
   } else {
-    append_tokens(out, quoted(syntax::Quote("let #pat = { let #n = #n; #n };")
-                           .with("pat", *pat)
-                           .with("n", positional_arg(index, *pat))));
+    append_tokens(
+        out,
+        quoted(
+            syntax::Quote("let #pat = { let #n = #n; #n };").with("pat", *pat).with("n", positional_arg(index, *pat))));
   }
   return out;
 }
@@ -206,15 +213,33 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   TokenStream all_bindings;
   for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
 
+  // A body passed in as a `$b:block` fragment sits in an invisible group
+  // around its braces; the braces alone delimit the rewritten body.
+  if (block.children.front().is_token() && block.children.front().token.is_open(Delimiter::None)) {
+    block.children.erase(block.children.begin());
+    block.children.pop_back();
+  }
+  // The body's inner attributes (`#![allow(…)]`) are refused at the head of
+  // a block used as a value; they open the async block instead, which holds
+  // the same code. An inner doc comment there would be an unused one (a
+  // warning), so it is left out.
+  std::vector<Element> inner;
+  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
+    Node* path = syntax::attr_path(*block.children[1].node);
+    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
+    block.children.erase(block.children.begin() + 1);
+  }
+
   // Inside the future the receiver is `__self`.
   if (receiver != nullptr) {
     ReplaceSelf replace;
     replace.visit(block);
   }
 
-  // The inner body, by the return type.
-  Node body = block;
-  std::vector<Element> inner;
+  // The block keeps its braces; what they held moves into the future.
+  Element open = block.children.front();
+  Element close = block.children.back();
+  Node body = std::move(block);
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
@@ -235,14 +260,16 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
     read_stmts(std::move(head), inner);
-    inner.emplace_back(let_body(quoted(syntax::Quote("let __ret: #r2 = {};").with("r2", r2)), std::move(body)));
-    read_stmts(syntax::lex_tokens("#[allow(unreachable_code)] __ret"), inner);
+    // The future's value is reported where the body ends: a borrow that
+    // escapes through it then points at the user's code, not the attribute.
+    Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
+    inner.emplace_back(
+        let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)), std::move(body)));
+    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), inner);
   }
 
   // The block's one statement is the pinned future.
-  Element open = std::move(block.children.front());
-  Element close = std::move(block.children.back());
-  block.children.clear();
+  block = Node(NodeKind::Block);
   block.children.push_back(std::move(open));
   block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
   block.children.push_back(std::move(close));

@@ -19,8 +19,8 @@ using syntax::call_site;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Span;
 using syntax::Spacing;
+using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
 
@@ -33,7 +33,8 @@ bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token
 // Inserts `e` into a comma-separated list before index `at`, first inserting
 // a call-site comma unless the list is empty there or already ends with one.
 void insert_separated(Node& list, size_t at, Element e) {
-  if (at > 0 && list.children[at - 1].is_node()) syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
+  if (at > 0 && list.children[at - 1].is_node())
+    syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
   syntax::insert_child(list, at, std::move(e));
 }
 
@@ -85,8 +86,7 @@ void bound_generic_param(Node& sig, Node& param) {
     if (colon != nullptr) {
       colon->span = call_site();
     } else {
-      size_t after_name =
-          (is_lifetime ? param.index_of(NodeKind::Lifetime) : syntax::index_of_token(param, ident)) + 1;
+      size_t after_name = (is_lifetime ? param.index_of(NodeKind::Lifetime) : syntax::index_of_token(param, ident)) + 1;
       syntax::insert_child(param, after_name, Element(alone_punct(':', call_site())));
       bounds_begin = bounds_end = after_name + 1;
     }
@@ -176,11 +176,12 @@ Node self_predicate(const std::vector<InferredBound>& bounds) {
 
 // Patterns other than identifiers cannot stay in the signature of a method
 // whose body moves into a future: they get the positional name the body
-// rewrite binds them from. A reference keeps its pattern: it is not moved.
+// rewrite binds them from. A parameter the future takes as it is keeps its
+// pattern.
 void rewrite_param_pattern(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
   if (pat->is(NodeKind::PatIdent)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));

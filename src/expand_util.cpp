@@ -24,6 +24,10 @@ Node type_path_of(const Token& ident) {
   return type;
 }
 
+bool param_taken_as_is(Node& type, Node& pat) {
+  return type.is(NodeKind::TypeRef) && !(pat.is(NodeKind::PatIdent) && syntax::pat_ident_mut(pat) != nullptr);
+}
+
 void erase_token(Node& node, const Token* token) {
   size_t at = syntax::index_of_token(node, token);
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
@@ -31,8 +35,7 @@ void erase_token(Node& node, const Token* token) {
 
 TokenStream quoted(const syntax::Quote& quote) {
   TokenStream out;
-  if (std::optional<syntax::Error> error = quote.tokens(out))
-    throw std::logic_error("corvane: " + error->first_text());
+  if (std::optional<syntax::Error> error = quote.tokens(out)) throw std::logic_error("corvane: " + error->first_text());
   return out;
 }
 
@@ -62,7 +65,8 @@ Node read_type(TokenStream tokens) {
 
 Node read_where_pred(TokenStream tokens) {
   tokens.insert(tokens.begin(), syntax::make_ident("where", syntax::call_site()));
-  Node where = read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
+  Node where =
+      read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
   Node* pred = where.find(NodeKind::WherePred);
   if (pred == nullptr) throw std::logic_error("corvane: generated where clause holds no predicate");
   return std::move(*pred);

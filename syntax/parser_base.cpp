@@ -45,19 +45,10 @@ bool Parser::expect_punct(Node& into, std::string_view op) {
   return false;
 }
 
-namespace {
-
-// Every keyword of every edition, the path keywords included: none of them
-// names an item, whatever edition the code is in.
-bool is_reserved(std::string_view w) {
-  return decl::is_strict_keyword(w, Edition::E2024) || w == "self" || w == "Self" || w == "super" || w == "crate";
-}
-
-}  // namespace
-
 bool Parser::expect_ident(Node& into) {
   const Cursor& c = cursor();
-  if (!c.at_end() && c.token().kind == TokenKind::Ident && !is_reserved(c.token().text)) {
+  if (!c.at_end() && c.token().kind == TokenKind::Ident &&
+      !decl::is_strict_keyword(c.token().text, edition) && !decl::is_path_keyword(c.token().text)) {
     bump(into);
     return true;
   }

@@ -61,7 +61,8 @@ impl Shapes for Grid {
 
 #[tokio::test(flavor = "multi_thread", worker_threads = 2)]
 async fn patterns_associated_items_and_closures() {
-    let shapes = tokio::spawn(async { (Grid.area((2, 3), 9, [4, 5], Point { x: 7, y: 8 }).await, Grid.origin().await) });
+    let shapes =
+        tokio::spawn(async { (Grid.area((2, 3), 9, [4, 5], Point { x: 7, y: 8 }).await, Grid.origin().await) });
     assert_eq!(shapes.await.unwrap(), (33, Point { x: 1, y: 4 }));
     assert_eq!(Grid.scale(2, 3, (1, 10)).await, 6);
     assert_eq!(Grid.scale(2, 3, (1, 4)).await, 3);
@@ -165,7 +166,11 @@ impl<'s> Words<'s> for Splitter<'s> {
     }
 
     async fn longest<'a>(&self, a: &'a str, b: &'a str) -> &'a str {
-        if b.len() > a.len() { b } else { a }
+        if b.len() > a.len() {
+            b
+        } else {
+            a
+        }
     }
 
     async fn source(&self) -> &'s str {
@@ -217,7 +222,11 @@ trait Calc: Sync {
     }
 
     async fn factorial(&self, n: u64) -> u64 {
-        if n <= 1 { 1 } else { n * self.factorial(n - 1).await }
+        if n <= 1 {
+            1
+        } else {
+            n * self.factorial(n - 1).await
+        }
     }
 
     async fn in_macros(&self) -> Vec<u32> {

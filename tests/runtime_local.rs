@@ -52,7 +52,8 @@ async fn local_futures_hold_rc_across_await() {
     local
         .run_until(async {
             let log = Rc::new(RefCell::new(Vec::new()));
-            let journals: Vec<Rc<dyn Journal>> = vec![Rc::new(Shared(Rc::clone(&log))), Rc::new(Counter(RefCell::new(0)))];
+            let journals: Vec<Rc<dyn Journal>> =
+                vec![Rc::new(Shared(Rc::clone(&log))), Rc::new(Counter(RefCell::new(0)))];
             let tasks: Vec<_> = journals
                 .iter()
                 .map(|journal| {

@@ -32,8 +32,7 @@ const std::string kWithoutBody =
 
 // The rewritten return type for output `r`.
 std::string future(const std::string& r) {
-  return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r +
-         "> + ::core::marker::Send + 'corvane>>";
+  return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
 }
 
 std::string guard(const std::string& r) {
@@ -69,18 +68,20 @@ struct Expanded {
   }
   std::string text() const { return syntax::to_text(printed); }
 
+  // The `n`-th token (from 0) with this text.
+  static const Token& find_in(const TokenStream& tokens, std::string_view text, int n) {
+    for (const Token& t : tokens)
+      if (t.text == text && n-- == 0) return t;
+    ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
+    return tokens.front();
+  }
   struct Tokens {
     TokenStream tokens;
-    // The `n`-th token (from 0) with this text.
-    const Token& find(std::string_view text, int n = 0) const {
-      for (const Token& t : tokens)
-        if (t.text == text && n-- == 0) return t;
-      ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
-      return tokens.front();
-    }
+    const Token& find(std::string_view text, int n = 0) const { return find_in(tokens, text, n); }
   };
   std::string at(Span span) const { return map.location(span); }
-  const Token& token(std::string_view text, int n = 0) const { return Tokens{printed}.find(text, n); }
+  // A reference into `printed`, which outlives it (a copy would not).
+  const Token& token(std::string_view text, int n = 0) const { return find_in(printed, text, n); }
 };
 
 Expanded expand_source(std::string_view source, bool is_local = false) {
@@ -151,23 +152,25 @@ TEST(TransformSig, Goldens) {
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
        "{ Box::pin(async move { " + guard("u8") + " let __ret: u8 = { 1 }; #[allow(unreachable_code)] __ret }) }"},
-      {"outer lifetime used by a parameter", "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
+      {"outer lifetime used by a parameter",
+       "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
            " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane",
        ""},
-      {"outer lifetime only in the return type", "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
+      {"outer lifetime only in the return type",
+       "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
        "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
-       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, mut d: &'life0 mut u8) " +
+       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
-       "let __arg3 = __arg3; let _: () = {}; }) }"},
+       "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
-       "fn m<'life0, 'corvane>(self, x: String, y: u8, mut z: &'life0 u8) " + future("()") +
+       "fn m<'life0, 'corvane>(self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
-       "let _: () = {}; }) }"},
+       "let mut z = z; let _: () = {}; }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
@@ -232,9 +235,10 @@ TEST(TransformBlock, Goldens) {
            " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
       {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
-      {"cfg attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
-       "#[core::cfg(unix)] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let x = x; let y = y; let _: () = {}; }) }"},
+      {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
+       "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
+       "let _: () = {}; }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
                " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
@@ -251,9 +255,10 @@ TEST(TransformBlock, Goldens) {
        "impl S for X { type Fut = Box<impl Future<Output = u8>>; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
            " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
-      {"qualified associated type", "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }",
-       "", "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
-               " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+      {"qualified associated type",
+       "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }", "",
+       "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
+           " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
       {"trait default never sees an impl Trait associated type",
        "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
@@ -261,8 +266,9 @@ TEST(TransformBlock, Goldens) {
       {"self in closures and macros, not in nested items",
        "impl S for X { async fn f(&self) { let c = || self.n; m!(self.x); fn inner(&self) { self.x } "
        "n!(fn g() {} self.y); } }",
-       "", "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
-           "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
+       "",
+       "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
+       "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -276,13 +282,13 @@ TEST(Expand, Members) {
   EXPECT_EQ(t.text(),
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] " + kWithoutBody +
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
-                    future("()") + " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
+                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " + future("()") +
+                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
                     "let _: () = { Self::g().await }; }) } }"));
 
   Expanded i = expand_source(
-      "impl T for S { fn g(&self); #[inline] async fn f(&self); async fn def() { Self::g().await } }");
-  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); #[inline] " + kWithBody +
+      "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
+  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline] " + kWithBody +
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
                               " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
@@ -304,7 +310,7 @@ TEST(Expand, SignatureSpans) {
       "}");
   const Node& sig = *e.method().find(NodeKind::Signature);
   Expanded::Tokens all{syntax::print(sig)};
-  EXPECT_EQ(e.at(all.find("fn").span), "2:5");  // the removed `async`
+  EXPECT_EQ(e.at(all.find("fn").span), "2:5");       // the removed `async`
   EXPECT_EQ(e.at(all.find("corvane").span), "0:0");  // the `'corvane` parameter
   // With no return type written, the future type stands at the `)`.
   for (const char* text : {"-", "Pin", "Output", "Send"}) EXPECT_EQ(e.at(all.find(text).span), "2:56") << text;
@@ -374,6 +380,38 @@ TEST(Expand, PositionalArgIsPure) {
   EXPECT_EQ(first.text, "__arg12");
   EXPECT_EQ(first.span, again.span);
   EXPECT_EQ(lexed.map.range_text(first.span), "1:1-1:7");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Generated code wraps the user's tokens in a few levels of its own: a return
+// type or pattern as deep as the front end accepts must still read back.
+TEST(Expand, InputAtTheDepthLimitStillExpands) {
+  auto source = [](int depth) {
+    std::string type = "u8";
+    for (int i = 0; i < depth; ++i) type = "(" + type + ",)";
+    return "impl T for S { async fn f(&self, (x,): " + type + ") -> " + type + " { x } }";
+  };
+  auto parses = [&](int depth) {
+    syntax::TokenBuffer buffer(syntax::lex(source(depth)).tokens);
+    Item item;
+    syntax::Error error;
+    return parse_item(buffer, item, error);
+  };
+  int deepest = 1;  // parses; `too_deep` does not
+  int too_deep = 1000;
+  ASSERT_TRUE(parses(deepest));
+  ASSERT_FALSE(parses(too_deep));
+  while (too_deep - deepest > 1) {
+    int mid = (deepest + too_deep) / 2;
+    (parses(mid) ? deepest : too_deep) = mid;
+  }
+  Expanded e = expand_source(source(deepest));
+  EXPECT_NE(e.text().find("__ret"), std::string::npos);
 }
 
 }  // namespace

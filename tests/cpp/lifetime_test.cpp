@@ -55,7 +55,8 @@ TEST(CollectLifetimes, NamesElidedAndRecordsNamedLifetimes) {
       // Outer first, then left to right.
       {"x: &&u8", "x : & 'life0 & 'life1 u8", "'life0 'life1", ""},
       {"x: &Foo<'_, &u8>", "x : & 'life0 Foo < 'life1 , & 'life2 u8 >", "'life0 'life1 'life2", ""},
-      {"x: Box<dyn Trait + '_>", "", "", ""},
+      // A trait object's `'_` is elided like a reference's.
+      {"x: Box<dyn Trait + '_>", "x : Box < dyn Trait + 'life0 >", "'life0", ""},
       {"x: Box<dyn Trait<'_>>", "x : Box < dyn Trait < 'life0 > >", "'life0", ""},
       {"x: impl Iterator<Item = &u8> + '_", "x : impl Iterator < Item = & 'life0 u8 > + '_", "'life0", ""},
       {"x: <&u8 as Tr<'_>>::Out", "x : < & 'life0 u8 as Tr < 'life1 > > :: Out", "'life0 'life1", ""},
@@ -75,8 +76,8 @@ TEST(CollectLifetimes, NamesElidedAndRecordsNamedLifetimes) {
       {"f: &(dyn Fn(&u8) -> u32 + Sync)", "f : & 'life0 ( dyn Fn ( & u8 ) -> u32 + Sync )", "'life0", ""},
       {"f: impl Fn(&u8) + Send, g: Box<dyn FnMut(&'a u8) -> Foo<'_>>", "", "", "'a"},
       {"f: fn(&u8), x: &u8", "f : fn ( & u8 ) , x : & 'life0 u8", "'life0", ""},
-      {"f: Box<dyn Fn(&u8) -> &u8 + '_>, x: Foo<'_>", "f : Box < dyn Fn ( & u8 ) -> & u8 + '_ > , x : Foo < 'life0 >",
-       "'life0", ""},
+      {"f: Box<dyn Fn(&u8) -> &u8 + '_>, x: Foo<'_>",
+       "f : Box < dyn Fn ( & u8 ) -> & u8 + 'life0 > , x : Foo < 'life1 >", "'life0 'life1", ""},
   };
   for (const auto& c : cases) {
     Collected got = collect(c.written);

@@ -3,6 +3,7 @@ use corvane::corvane;
 #[corvane]
 trait Api {
     async fn count(&self) -> u32;
+    async fn name(&self) -> String;
 }
 
 struct S;
@@ -12,6 +13,8 @@ impl Api for S {
     async fn count(&self) -> String {
         String::new()
     }
+
+    async fn name(&self) {}
 }
 
 fn main() {}
