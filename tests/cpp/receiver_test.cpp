@@ -132,7 +132,12 @@ TEST(ReplaceSelf, RenamesTheReceiverWhereTheBodyUsesIt) {
       {"{ match self { S { a } if self.ok() => a } }", "{ match __self { S { a } if __self . ok ( ) => a } }"},
       {"{ let v: [u8; self.n] = x; }", "{ let v : [ u8 ; __self . n ] = x ; }"},
       // Types, multi-segment paths and literals stay.
-      {"{ Self::new(); Self { a: 1 }; <Self as Tr>::X; self::inner(); format!(\"{self}\") }", ""},
+      {"{ Self::new(); Self { a: 1 }; <Self as Tr>::X; self::inner(); m!(\"{self}\") }", ""},
+      // A formatting macro's placeholders name the receiver (`{{` escapes).
+      {"{ format!(\"{self} {self:?} {{self}} {selfish} {}\", self.x) }",
+       "{ format ! ( \"{__self} {__self:?} {{self}} {selfish} {}\" , __self . x ) }"},
+      {"{ m!(std::println!(r#\"{self:>4}\"#), \"{self}\") }", "{ m ! ( std :: println ! ( r#\"{__self:>4}\"# ) , \"{self}\" ) }"},
+      {"{ log::info!(b\"{self}\"); }", ""},
       // Nested items keep their own receivers.
       {"{ fn inner(&self) { self.x } impl A { fn f(self) -> Self { self } } }", ""},
       {"{ struct S { f: [u8; self.n] } trait T { fn f(&self) { self.g() } } }", ""},
