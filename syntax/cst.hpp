@@ -79,14 +79,8 @@ struct Node {
   Node() = default;
   explicit Node(NodeKind k) : kind(k) {}
 
-  void push(Token t) {
-    make_room();
-    children.emplace_back(std::move(t));
-  }
-  void push(Node n) {
-    make_room();
-    children.emplace_back(std::move(n));
-  }
+  void push(Token t) { children.emplace_back(std::move(t)); }
+  void push(Node n) { children.emplace_back(std::move(n)); }
 
   bool is(NodeKind k) const { return kind == k; }
   bool is(Category c) const { return category(kind) == c; }
@@ -107,13 +101,6 @@ struct Node {
   const Token* last_token() const;
   // From the first token's span to the last's; the call site for an empty node.
   Span span() const;
-
- private:
-  // Most nodes have a few children: room for them at once saves the
-  // vector's first regrowths.
-  void make_room() {
-    if (children.capacity() == 0) children.reserve(4);
-  }
 };
 
 inline Element::Element(Node n) : node(new Node(std::move(n))) {}
