@@ -125,10 +125,21 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
     sources
 }
 
+/// Roughly what a source costs to compile: its statements, counted as
+/// semicolons (bytes would overrate the Unicode tables, large and quick to
+/// compile). A statement of the rewrite (src/) instantiates more of the
+/// standard library and costs about three times one of the syntax layer (measured
+/// with -ftime-report at -Og).
+fn compile_cost(source: &Path) -> u64 {
+    let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
+    let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 3 } else { 1 };
+    (statements * factor) as u64
+}
+
 /// Splits the sources, in their fixed order, into contiguous runs of about
-/// equal size and writes one unit file per run.
+/// equal cost and writes one unit file per run.
 fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
-    let sizes: Vec<u64> = sources.iter().map(|s| std::fs::metadata(s).map(|m| m.len()).unwrap_or(0)).collect();
+    let sizes: Vec<u64> = sources.iter().map(|s| compile_cost(s)).collect();
     let total: u64 = sizes.iter().sum();
     let count = UNITS.min(jobs()).min(sources.len()).max(1);
     let mut units = Vec::new();
@@ -137,7 +148,8 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
     for n in 1..=count {
         let mut end = start;
         let goal = total * n as u64 / count as u64;
-        while end < sources.len() && (done < goal || end == start || n == count) {
+        // A source goes in while that brings the run nearer its goal.
+        while end < sources.len() && (done + sizes[end] / 2 < goal || end == start || n == count) {
             done += sizes[end];
             end += 1;
         }
