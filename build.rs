@@ -2,9 +2,9 @@
 //! links it with the C++ standard library. Every `.cpp` under `syntax/` and
 //! `src/` is part of the core; new files need no edit here.
 //!
-//! Most of the time of compiling one small source goes into the standard
-//! headers, so the sources are compiled as a few larger units (each a file of
-//! `#include`s), just enough of them to keep the cores busy. Names private to
+//! Every unit pays about a second for the standard headers, so the sources
+//! are compiled as two units (each a file of `#include`s): two cores finish
+//! the core about as soon as more would, for much less CPU. Names private to
 //! one source must therefore be unique across the core; the CMake build
 //! compiles the core as one such unit, so it catches a clash first.
 
@@ -17,15 +17,21 @@ use std::sync::Mutex;
 use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
+/// Sources the tests use but the macro does not (tree dumps); the CMake build
+/// still compiles them.
+const TEST_ONLY: [&str; 2] = ["debug.cpp", "debug_expr.cpp"];
 const ARCHIVE: &str = "corvane_core";
-/// About this much source goes into one unit (fewer units when cargo allows
-/// fewer jobs). Measured with bench/build_cost.sh: smaller units buy wall time
-/// with CPU time, since every unit pays about a second for the headers.
-const UNIT_BYTES: u64 = 16 * 1024;
+/// Units to compile (fewer when cargo allows fewer jobs). Measured with
+/// bench/build_cost.sh: more units buy little wall time and cost a header
+/// parse each.
+const UNITS: usize = 2;
 
 /// How one family of compilers is driven. The C++ is always optimised, as it
-/// runs in every user's build whatever their profile; -O1 compiles markedly
-/// faster than -O2, and an expansion takes far less time than that difference.
+/// runs in every user's build whatever their profile. Code generation is most
+/// of the compile: -Og compiles about twice as fast as -O1 and expands an item
+/// in well under a millisecond, so a crate of a few dozen annotated items
+/// builds and expands soonest with it (unoptimised code expands several times
+/// slower still).
 struct Toolchain {
     compile_flags: &'static [&'static str],
     /// Flag that names the object file; glued to the path when it ends in ':'.
@@ -40,7 +46,7 @@ struct Toolchain {
 }
 
 const GNU: Toolchain = Toolchain {
-    compile_flags: &["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
+    compile_flags: &["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-c"],
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("stdc++"),
@@ -108,7 +114,8 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
         let entries = std::fs::read_dir(root.join(dir)).unwrap_or_else(|e| fatal(&format!("cannot read {dir}/: {e}")));
         for entry in entries.flatten() {
             let path = entry.path();
-            if path.extension().is_some_and(|e| e == "cpp") {
+            let test_only = path.file_name().is_some_and(|n| TEST_ONLY.iter().any(|t| n == *t));
+            if path.extension().is_some_and(|e| e == "cpp") && !test_only {
                 sources.push(path);
             }
         }
@@ -118,19 +125,31 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
     sources
 }
 
+/// Roughly what a source costs to compile: its statements, counted as
+/// semicolons (bytes would overrate the Unicode tables, large and quick to
+/// compile). A statement of the rewrite (src/) instantiates more of the
+/// standard library and costs about three times one of the syntax layer (measured
+/// with -ftime-report at -Og).
+fn compile_cost(source: &Path) -> u64 {
+    let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
+    let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 3 } else { 1 };
+    (statements * factor) as u64
+}
+
 /// Splits the sources, in their fixed order, into contiguous runs of about
-/// equal size and writes one unit file per run.
+/// equal cost and writes one unit file per run.
 fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
-    let sizes: Vec<u64> = sources.iter().map(|s| std::fs::metadata(s).map(|m| m.len()).unwrap_or(0)).collect();
+    let sizes: Vec<u64> = sources.iter().map(|s| compile_cost(s)).collect();
     let total: u64 = sizes.iter().sum();
-    let count = total.div_ceil(UNIT_BYTES).clamp(1, jobs().max(1) as u64) as usize;
+    let count = UNITS.min(jobs()).min(sources.len()).max(1);
     let mut units = Vec::new();
     let mut start = 0;
     let mut done: u64 = 0;
     for n in 1..=count {
         let mut end = start;
         let goal = total * n as u64 / count as u64;
-        while end < sources.len() && (done < goal || end == start || n == count) {
+        // A source goes in while that brings the run nearer its goal.
+        while end < sources.len() && (done + sizes[end] / 2 < goal || end == start || n == count) {
             done += sizes[end];
             end += 1;
         }

@@ -3,6 +3,7 @@
 #include "expand.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "../syntax/access.hpp"
@@ -81,6 +82,24 @@ void append_attr(Node& fn, Node attr) {
   fn.children.emplace(fn.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(attr));
 }
 
+// The lint attributes are the same on every method of an item: each is read
+// once, on first use, and copied onto the methods that get it.
+class LintAttrs {
+ public:
+  Node with_body() {
+    if (!with_body_) with_body_ = lint_suppress_with_body();
+    return *with_body_;
+  }
+  Node without_body() {
+    if (!without_body_) without_body_ = lint_suppress_without_body();
+    return *without_body_;
+  }
+
+ private:
+  std::optional<Node> with_body_;
+  std::optional<Node> without_body_;
+};
+
 // Only the `async` of a method's own signature selects it.
 Node* async_signature(Node& member) {
   if (!member.is(NodeKind::Fn)) return nullptr;
@@ -90,6 +109,7 @@ Node* async_signature(Node& member) {
 
 void expand_trait(Node& trait, bool is_local) {
   Context context = Context::for_trait(trait);
+  LintAttrs lints;
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
@@ -99,9 +119,9 @@ void expand_trait(Node& trait, bool is_local) {
     if (body != nullptr) {
       has_self = has_self_in_block(*body) || has_self;
       transform_block(context, *sig, *body);
-      append_attr(*method, lint_suppress_with_body());
+      append_attr(*method, lints.with_body());
     } else {
-      append_attr(*method, lint_suppress_without_body());
+      append_attr(*method, lints.without_body());
     }
     transform_sig(context, *sig, has_self, body != nullptr, is_local);
   }
@@ -110,12 +130,12 @@ void expand_trait(Node& trait, bool is_local) {
 // An impl-block method without a body reaches the driver as raw tokens. What
 // does not read as one stays as it was, without a message: the compiler
 // reports whatever is wrong with it.
-void expand_bodyless(const Context& context, Node& raw, bool is_local) {
+void expand_bodyless(const Context& context, Node& raw, bool is_local, LintAttrs& lints) {
   std::optional<VerbatimFn> fn = parse_verbatim_fn(syntax::print(raw));
   if (!fn || syntax::sig_async(fn->sig) == nullptr) return;
   bool has_self = has_self_in_sig(fn->sig);
   transform_sig(context, fn->sig, has_self, false, is_local);
-  fn->attrs.push_back(lint_suppress_with_body());
+  fn->attrs.push_back(lints.with_body());
   TokenStream printed;
   print_verbatim_fn(*fn, printed);
   raw.children.clear();
@@ -127,9 +147,10 @@ void expand_impl(Node& impl, bool is_local) {
   // counts for it too.
   ImplTraitAssocTypes impl_traits = collect_impl_trait_assoc_types(impl);
   Context context = Context::for_impl(impl, impl_traits);
+  LintAttrs lints;
   for (Node* member : syntax::item_members(impl)) {
     if (member->is(NodeKind::Verbatim)) {
-      expand_bodyless(context, *member, is_local);
+      expand_bodyless(context, *member, is_local, lints);
       continue;
     }
     Node* sig = async_signature(*member);
@@ -137,7 +158,7 @@ void expand_impl(Node& impl, bool is_local) {
     bool has_self = has_self_in_sig(*sig);
     if (Node* body = syntax::fn_block(*member)) transform_block(context, *sig, *body);
     transform_sig(context, *sig, has_self, false, is_local);
-    append_attr(*member, lint_suppress_with_body());
+    append_attr(*member, lints.with_body());
   }
 }
 

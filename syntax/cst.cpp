@@ -21,12 +21,12 @@ std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(ki
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 
 Element::Element(const Element& other)
-    : token(other.token), node(other.node ? std::make_unique<Node>(*other.node) : nullptr) {}
+    : token(other.token), node(other.node ? new Node(*other.node) : nullptr) {}
 
 Element& Element::operator=(const Element& other) {
   if (this != &other) {
     token = other.token;
-    node = other.node ? std::make_unique<Node>(*other.node) : nullptr;
+    node = NodePtr(other.node ? new Node(*other.node) : nullptr);
   }
   return *this;
 }
@@ -87,14 +87,33 @@ Span Node::span() const {
   return join(first->span, last->span);
 }
 
-void print(const Node& node, TokenStream& out) {
+namespace {
+
+size_t count_tokens(const Node& node) {
+  size_t n = 0;
+  for (const auto& e : node.children) n += e.node ? count_tokens(*e.node) : 1;
+  return n;
+}
+
+void append_tokens(const Node& node, TokenStream& out) {
   for (const auto& e : node.children) {
     if (e.node) {
-      print(*e.node, out);
+      append_tokens(*e.node, out);
     } else {
       out.push_back(e.token);
     }
   }
+}
+
+}  // namespace
+
+// Counting first costs a walk of the tree; growing the stream as it goes
+// would move every token it holds several times over.
+void print(const Node& node, TokenStream& out) {
+  size_t need = out.size() + count_tokens(node);
+  // Geometric growth still, for callers that print many nodes into one stream.
+  if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
+  append_tokens(node, out);
 }
 
 TokenStream print(const Node& node) {

@@ -1,8 +1,8 @@
 // The concrete syntax tree: value-semantic nodes that keep every token.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +23,41 @@ Category category(NodeKind kind);
 
 struct Node;
 
+// Sole owner of a child node. A plain class rather than std::unique_ptr: that
+// header alone is a large share of what every unit of the core compiles.
+class NodePtr {
+ public:
+  NodePtr() = default;
+  NodePtr(std::nullptr_t) {}
+  explicit NodePtr(Node* owned) : ptr_(owned) {}
+  NodePtr(NodePtr&& other) noexcept : ptr_(other.ptr_) { other.ptr_ = nullptr; }
+  // The old node goes only after the new one is taken, as it may own it.
+  NodePtr& operator=(NodePtr&& other) noexcept {
+    Node* old = ptr_;
+    ptr_ = other.ptr_;
+    other.ptr_ = nullptr;
+    if (old != ptr_) destroy(old);
+    return *this;
+  }
+  NodePtr(const NodePtr&) = delete;
+  NodePtr& operator=(const NodePtr&) = delete;
+  ~NodePtr() { destroy(ptr_); }
+
+  Node* get() const { return ptr_; }
+  Node& operator*() const { return *ptr_; }
+  Node* operator->() const { return ptr_; }
+  explicit operator bool() const { return ptr_ != nullptr; }
+  friend bool operator==(const NodePtr& p, std::nullptr_t) { return p.ptr_ == nullptr; }
+
+ private:
+  static void destroy(Node* node);
+  Node* ptr_ = nullptr;
+};
+
 // A child of a node: a token, or a node of its own.
 struct Element {
   Token token;                  // meaningful when node is null
-  std::unique_ptr<Node> node;   // owned; copied deeply
+  NodePtr node;                 // owned; copied deeply
 
   Element() = default;
   explicit Element(Token t) : token(std::move(t)) {}
@@ -72,7 +103,8 @@ struct Node {
   Span span() const;
 };
 
-inline Element::Element(Node n) : node(std::make_unique<Node>(std::move(n))) {}
+inline Element::Element(Node n) : node(new Node(std::move(n))) {}
+inline void NodePtr::destroy(Node* node) { delete node; }
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);

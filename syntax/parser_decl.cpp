@@ -3,16 +3,29 @@
 namespace syntax::decl {
 
 bool is_strict_keyword(std::string_view w, Edition edition) {
-  static constexpr std::string_view kAlways[] = {
-      "as",     "break",  "const",  "continue", "else",    "enum",    "extern", "false",   "fn",
-      "for",    "if",     "impl",   "in",       "let",     "loop",    "match",  "mod",     "move",
-      "mut",    "pub",    "ref",    "return",   "static",  "struct",  "trait",  "true",    "type",
-      "unsafe", "use",    "where",  "while",    "abstract", "become", "box",    "do",      "final",
-      "macro",  "override", "priv", "typeof",   "unsized", "virtual", "yield",  "_"};
-  for (std::string_view k : kAlways)
-    if (k == w) return true;
-  if (edition != Edition::E2015 && (w == "async" || w == "await" || w == "dyn" || w == "try")) return true;
-  return edition == Edition::E2024 && w == "gen";
+  // Grouped by length so that an identifier is compared with a handful of
+  // words at most: the parser asks this for nearly every identifier it sees.
+  bool since_2018 = edition != Edition::E2015;
+  switch (w.size()) {
+    case 1: return w == "_";
+    case 2: return w == "as" || w == "do" || w == "fn" || w == "if" || w == "in";
+    case 3:
+      return w == "box" || w == "for" || w == "let" || w == "mod" || w == "mut" || w == "pub" || w == "ref" ||
+             w == "use" || (since_2018 && (w == "dyn" || w == "try")) || (edition == Edition::E2024 && w == "gen");
+    case 4:
+      return w == "else" || w == "enum" || w == "impl" || w == "loop" || w == "move" || w == "priv" ||
+             w == "true" || w == "type";
+    case 5:
+      return w == "break" || w == "const" || w == "false" || w == "final" || w == "macro" || w == "match" ||
+             w == "trait" || w == "where" || w == "while" || w == "yield" ||
+             (since_2018 && (w == "async" || w == "await"));
+    case 6:
+      return w == "become" || w == "extern" || w == "return" || w == "static" || w == "struct" || w == "typeof" ||
+             w == "unsafe";
+    case 7: return w == "unsized" || w == "virtual";
+    case 8: return w == "abstract" || w == "continue" || w == "override";
+    default: return false;
+  }
 }
 
 bool is_path_keyword(std::string_view w) {

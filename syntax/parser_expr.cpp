@@ -1,11 +1,15 @@
 // Expressions: the operator-precedence loop, prefix operators and postfix
 // chains. Atoms are in parser_expr_atom.cpp, control flow in
 // parser_expr_control.cpp.
-#include <algorithm>
-
 #include "expr_grammar.hpp"
 
 namespace syntax {
+
+namespace {
+
+int larger(int a, int b) { return a > b ? a : b; }
+
+}  // namespace
 
 Error nesting_error(const Cursor& at) { return error_at(at, "nesting too deep"); }
 
@@ -24,19 +28,19 @@ ChainHeight::ChainHeight(Parser& p) : p_(p), base_(p.state.depth), saved_peak_(p
 }
 
 ChainHeight::~ChainHeight() {
-  int top = std::max(base_ + height_, p_.peak_depth);
-  p_.peak_depth = std::max(saved_peak_, top);
+  int top = larger(base_ + height_, p_.peak_depth);
+  p_.peak_depth = larger(saved_peak_, top);
 }
 
 void ChainHeight::operand_done() {
-  height_ = std::max(height_, p_.peak_depth - base_);
+  height_ = larger(height_, p_.peak_depth - base_);
   p_.peak_depth = base_;
 }
 
 bool ChainHeight::wrap() {
   // The chain goes one level down; the parts read since are children of
   // the new node, already counted one level deeper by their own recursion.
-  height_ = std::max(height_ + 1, p_.peak_depth - base_);
+  height_ = larger(height_ + 1, p_.peak_depth - base_);
   p_.peak_depth = base_;
   if (base_ + height_ > kMaxDepth) {
     p_.state.fail(nesting_error(p_.cursor()));

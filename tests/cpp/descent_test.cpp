@@ -330,11 +330,11 @@ Node reference_chain(int n) {
 }
 
 void tear_down(Node& root) {
-  std::vector<std::unique_ptr<Node>> pending;
+  std::vector<syntax::NodePtr> pending;
   for (auto& e : root.children)
     if (e.node) pending.push_back(std::move(e.node));
   while (!pending.empty()) {
-    std::unique_ptr<Node> n = std::move(pending.back());
+    syntax::NodePtr n = std::move(pending.back());
     pending.pop_back();
     for (auto& e : n->children)
       if (e.node) pending.push_back(std::move(e.node));
