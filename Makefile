@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= 8
 CARGO ?= cargo
 
-.PHONY: test cpp-test rust-test sanitize example clean
+.PHONY: test cpp-test rust-test sanitize clang-check example clean
 
 test: cpp-test rust-test
 
@@ -27,9 +27,27 @@ rust-test:
 sanitize:
 	@$(MAKE) --no-print-directory cpp-test BUILD=build-sanitize CMAKE_EXTRA=-DCORVANE_SANITIZE=ON
 
+# The C++ tests built with clang, warnings being errors as with g++.
+CLANGXX ?= $(shell command -v clang++ || command -v clang++-14)
+clang-check:
+	@test -n "$(CLANGXX)" || { echo "clang-check needs clang++ (Debian: clang)"; exit 1; }
+	@$(MAKE) --no-print-directory cpp-test BUILD=build-clang CMAKE_EXTRA=-DCMAKE_CXX_COMPILER=$(CLANGXX)
+
 example:
 	@$(CARGO) run --quiet --example demo
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-tsan build-fuzz build-clang
 	@$(CARGO) clean
+
+# ---- hardening: the C++ tests under ThreadSanitizer, and the fuzz targets ----
+# `make fuzz FUZZ_SECONDS=600` runs each fuzz target for that many seconds.
+FUZZ_SECONDS ?= 60
+
+.PHONY: sanitize-thread fuzz
+
+sanitize-thread:
+	@$(MAKE) --no-print-directory cpp-test BUILD=build-tsan CMAKE_EXTRA=-DCORVANE_SANITIZE=thread
+
+fuzz:
+	@fuzz/run.sh $(FUZZ_SECONDS)

@@ -17,33 +17,7 @@ profile=${PROFILE:-dev}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/stack/src"
-cat >"$work/stack/Cargo.toml" <<'TOML'
-[package]
-name = "stack-baseline"
-version = "0.0.0"
-edition = "2021"
-publish = false
-
-[lib]
-proc-macro = true
-
-[dependencies]
-syn = { version = "2", features = ["full"] }
-quote = "1"
-proc-macro2 = "1"
-
-[workspace]
-TOML
-cat >"$work/stack/src/lib.rs" <<'RS'
-use proc_macro::TokenStream;
-
-#[proc_macro_attribute]
-pub fn identity(_args: TokenStream, item: TokenStream) -> TokenStream {
-    let item = syn::parse_macro_input!(item as syn::Item);
-    quote::quote!(#item).into()
-}
-RS
+bench/syn_identity_crate.sh "$work/stack"
 (cd "$work/stack" && cargo fetch --quiet)
 (cd "$root" && cargo fetch --quiet)
 

@@ -38,9 +38,16 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
-bool is_cfg_attr(Node& attr) {
+// A parameter's `cfg` goes with it onto its binding statement, and so do its
+// lint levels: the binding is the variable the body uses, where a lint such
+// as unused_variables now reports. (An `expect` leaves the signature, which
+// no longer triggers it.)
+bool is_copied_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
-  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+  if (path == nullptr) return false;
+  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid", "expect"})
+    if (syntax::path_is_ident(*path, name)) return true;
+  return false;
 }
 
 // The binding statement that moves the receiver into the future.
@@ -63,15 +70,15 @@ TokenStream ident_binding(Node& pat) {
   return out;
 }
 
-// The binding statement of a typed parameter: empty for a reference, which
-// the future borrows as it is.
+// The binding statement of a typed parameter: empty for one the future takes
+// as it is.
 TokenStream param_binding(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return out;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
   for (Node* attr : syntax::child_nodes(param))
-    if (attr->is(NodeKind::Attr) && is_cfg_attr(*attr)) syntax::print(*attr, out);
+    if (attr->is(NodeKind::Attr) && is_copied_attr(*attr)) syntax::print(*attr, out);
   if (pat->is(NodeKind::PatIdent)) {
     append_tokens(out, ident_binding(*pat));
   } else if (pat->is(NodeKind::PatWild)) {
@@ -105,11 +112,16 @@ Node let_body(TokenStream let_tokens, Node body) {
 
 // `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
 // `return` inside the body agree with the declared return type.
+// Its `return` is where rustc says the body's type was fixed, so it points
+// at the written return type.
 TokenStream return_type_guard(const Node& r2) {
-  return quoted(syntax::Quote("if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<#r2> {"
-                              "  #[allow(unreachable_code)] return __ret;"
+  Span at = syntax::resolved_at_mixed_site(r2.span());
+  return quoted(syntax::Quote("if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> {"
+                              "  #[allow(unreachable_code)] #return #ret;"
                               "}")
-                    .with("r2", r2));
+                    .with("r2", r2)
+                    .with("ret", syntax::make_ident("__ret", at))
+                    .with("return", syntax::make_ident("return", at)));
 }
 
 class ReplaceImplTraitWithInfer : public syntax::Walker {
@@ -207,6 +219,23 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   TokenStream all_bindings;
   for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
 
+  // A body passed in as a `$b:block` fragment sits in an invisible group
+  // around its braces; the braces alone delimit the rewritten body.
+  if (block.children.front().is_token() && block.children.front().token.is_open(Delimiter::None)) {
+    block.children.erase(block.children.begin());
+    block.children.pop_back();
+  }
+  // The body's inner attributes (`#![allow(…)]`) are refused at the head of
+  // a block used as a value; they open the async block instead, which holds
+  // the same code. An inner doc comment there would be an unused one (a
+  // warning), so it is left out.
+  std::vector<Element> inner;
+  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
+    Node* path = syntax::attr_path(*block.children[1].node);
+    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
+    block.children.erase(block.children.begin() + 1);
+  }
+
   // Inside the future the receiver is `__self`.
   if (receiver != nullptr) {
     ReplaceSelf replace;
@@ -217,9 +246,6 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Element open = block.children.front();
   Element close = block.children.back();
   Node body = std::move(block);
-
-  // The inner body, by the return type.
-  std::vector<Element> inner;
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
@@ -240,8 +266,12 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
     read_stmts(std::move(head), inner);
-    inner.emplace_back(let_body(quoted(syntax::Quote("let __ret: #r2 = {};").with("r2", r2)), std::move(body)));
-    read_stmts(syntax::lex_tokens("#[allow(unreachable_code)] __ret"), inner);
+    // The future's value is reported where the body ends: a borrow that
+    // escapes through it then points at the user's code, not the attribute.
+    Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
+    inner.emplace_back(
+        let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)), std::move(body)));
+    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), inner);
   }
 
   // The block's one statement is the pinned future.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "../syntax/access.hpp"
@@ -111,17 +112,39 @@ void bound_generic_param(Node& sig, Node& param) {
   append_predicate(sig, std::move(pred));
 }
 
+// The names of the lifetimes in the parameter list, in order of first
+// appearance.
+std::vector<std::string> lifetimes_in_order(const Node& param_list) {
+  TokenStream tokens = syntax::print(param_list);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
+    if (std::find(names.begin(), names.end(), tokens[i + 1].text) == names.end()) names.push_back(tokens[i + 1].text);
+  }
+  return names;
+}
+
 // Lifetime parameters must come before type and const parameters; the
-// separators stay where they stood.
-void lifetimes_first(Node& generics) {
+// separators stay where they stood. The lifetimes come in the order the
+// parameters use them, the others after them as they stood: a trait method
+// and its impl then declare the lifetimes of corresponding parameters at the
+// same positions, even where one side names a lifetime the other elides.
+void lifetimes_first(Node& generics, const std::vector<std::string>& used_order) {
   std::vector<Element> params;
   std::vector<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     (e.is_node() ? params : separators).push_back(std::move(e));
   }
-  std::stable_partition(params.begin(), params.end(),
-                        [](const Element& e) { return e.node->is(NodeKind::LifetimeParam); });
+  auto rank = [&](const Element& e) {
+    if (!e.node->is(NodeKind::LifetimeParam)) return used_order.size() + 1;
+    const Node* lifetime = e.node->find(NodeKind::Lifetime);
+    auto at = lifetime == nullptr ? used_order.end()
+                                  : std::find(used_order.begin(), used_order.end(), syntax::lifetime_name(*lifetime));
+    return static_cast<size_t>(at - used_order.begin());
+  };
+  std::stable_sort(params.begin(), params.end(),
+                   [&](const Element& a, const Element& b) { return rank(a) < rank(b); });
   std::vector<Element> rebuilt;
   rebuilt.push_back(std::move(generics.children.front()));
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
@@ -176,11 +199,18 @@ Node self_predicate(const std::vector<InferredBound>& bounds) {
 
 // Patterns other than identifiers cannot stay in the signature of a method
 // whose body moves into a future: they get the positional name the body
-// rewrite binds them from. A reference keeps its pattern: it is not moved.
+// rewrite binds them from. A parameter the future takes as it is keeps its
+// pattern.
 void rewrite_param_pattern(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
-  if (type == nullptr || pat == nullptr || type->is(NodeKind::TypeRef)) return;
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
+  // A lint expectation moves to the binding statement with the variable the
+  // body uses; here it would go unfulfilled.
+  std::erase_if(param.children, [](Element& e) {
+    Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
+    return path != nullptr && syntax::path_is_ident(*path, "expect");
+  });
   if (pat->is(NodeKind::PatIdent)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));
@@ -280,7 +310,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(kFutureLifetime, call_site()));
   append_generic_param(generics, std::move(future_param));
-  lifetimes_first(generics);
+  lifetimes_first(generics, lifetimes_in_order(param_list));
 
   // `Self` outlives the future; a default body may also need it Send or Sync,
   // unless the trait already says so.

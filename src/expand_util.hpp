@@ -12,6 +12,12 @@ namespace corvane {
 // `ident` as a one-segment type path.
 syntax::Node type_path_of(const syntax::Token& ident);
 
+// Whether a typed parameter reaches the future as it is, without a binding
+// statement: a reference, unless its binding is `mut`. The body may point a
+// `mut` reference at something that lives shorter than the argument, which
+// only a local of the future can hold, so that one is bound like a value.
+bool param_taken_as_is(syntax::Node& type, syntax::Node& pat);
+
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 

@@ -1,17 +1,245 @@
-//! `#[corvane]` on a trait definition and on each of its impl blocks rewrites
-//! every `async fn` method into one returning
-//! `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`, so that the trait can
-//! be used as `dyn Trait`; `#[corvane(?Send)]` leaves out the `Send` bound.
+//! Async methods in traits that work as trait objects.
+//!
+//! Written on a trait definition and on each impl block of that trait,
+//! `#[corvane]` rewrites every `async fn` method into an ordinary method that
+//! returns a boxed future. The trait definition
 //!
 //! ```
+//! # use corvane::corvane;
+//! #[corvane]
+//! trait Store {
+//!     async fn get(&self, key: &str) -> u8;
+//! }
+//! ```
+//!
+//! is compiled as (the attribute's own `allow` attribute left out)
+//!
+//! ```
+//! trait Store {
+//!     fn get<'life0, 'life1, 'corvane>(
+//!         &'life0 self,
+//!         key: &'life1 str,
+//!     ) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = u8> + ::core::marker::Send + 'corvane>>
+//!     where
+//!         'life0: 'corvane,
+//!         'life1: 'corvane,
+//!         Self: 'corvane;
+//! }
+//! ```
+//!
+//! Every method now has a nameable return type, so the trait can be used as
+//! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
+//! `store.get("k").await` reads the same before and after. In an impl block,
+//! each body is moved into `Box::pin(async move { … })`: the arguments are
+//! moved into the future, which borrows or owns them for as long as it runs,
+//! and `self` is renamed inside it, so the body reads exactly as written.
+//!
+//! # Example
+//!
+//! ```
+//! use corvane::corvane;
+//! use std::collections::HashMap;
+//!
+//! #[corvane]
+//! trait Store: Send + Sync {
+//!     async fn get(&self, key: &str) -> Option<String>;
+//!     async fn put(&mut self, key: &str, value: String);
+//!
+//!     // A default method: it can call the others and use `self`.
+//!     async fn get_or(&self, key: &str, fallback: &str) -> String {
+//!         self.get(key).await.unwrap_or_else(|| fallback.to_owned())
+//!     }
+//! }
+//!
+//! #[derive(Default)]
+//! struct Memory {
+//!     map: HashMap<String, String>,
+//! }
+//!
+//! #[corvane]
+//! impl Store for Memory {
+//!     async fn get(&self, key: &str) -> Option<String> {
+//!         self.map.get(key).cloned()
+//!     }
+//!
+//!     async fn put(&mut self, key: &str, value: String) {
+//!         self.map.insert(key.to_owned(), value);
+//!     }
+//! }
+//!
+//! // Any store will do, chosen at run time.
+//! async fn remember(store: &mut dyn Store) {
+//!     store.put("colour", "teal".to_owned()).await;
+//! }
+//!
+//! let runtime = tokio::runtime::Builder::new_current_thread().build().unwrap();
+//! runtime.block_on(async {
+//!     let mut store: Box<dyn Store> = Box::new(Memory::default());
+//!     remember(store.as_mut()).await;
+//!     assert_eq!(store.get("colour").await.as_deref(), Some("teal"));
+//!     assert_eq!(store.get_or("size", "unknown").await, "unknown");
+//! });
+//! ```
+//!
+//! Methods without `async`, associated types and constants are left as they
+//! are.
+//!
+//! # `Send` futures, and `?Send`
+//!
+//! By default every future the trait's methods return is `Send`, so it can be
+//! moved to another thread: spawned on a multi-threaded executor, or awaited
+//! inside a task that is.
+//!
+//! ```
+//! use corvane::corvane;
+//! use std::sync::Arc;
+//!
+//! #[corvane]
+//! trait Job: Send + Sync {
+//!     async fn run(&self) -> u32;
+//! }
+//!
+//! struct Answer;
+//!
+//! #[corvane]
+//! impl Job for Answer {
+//!     async fn run(&self) -> u32 {
+//!         42
+//!     }
+//! }
+//!
+//! let runtime = tokio::runtime::Builder::new_current_thread().build().unwrap();
+//! let job: Arc<dyn Job> = Arc::new(Answer);
+//! let task = runtime.spawn(async move { job.run().await });
+//! assert_eq!(runtime.block_on(task).unwrap(), 42);
+//! ```
+//!
+//! The price is that every body must produce a `Send` future: holding an `Rc`,
+//! a `RefCell` borrow or another non-`Send` value across an `.await` is an
+//! error, "future cannot be sent between threads safely". For code that runs
+//! on one thread (a single-threaded executor, WebAssembly in a browser) write
+//! `#[corvane(?Send)]` on the trait and on every impl block of it: the `Send`
+//! bound is then left out of every future type.
+//!
+//! ```
+//! use corvane::corvane;
+//! use std::cell::Cell;
+//! use std::rc::Rc;
+//!
+//! #[corvane(?Send)]
+//! trait Counter {
+//!     async fn bump(&self) -> u32;
+//! }
+//!
+//! struct Shared {
+//!     count: Rc<Cell<u32>>,
+//! }
+//!
+//! #[corvane(?Send)]
+//! impl Counter for Shared {
+//!     async fn bump(&self) -> u32 {
+//!         self.count.set(self.count.get() + 1);
+//!         self.count.get()
+//!     }
+//! }
+//! ```
+//!
+//! The trait and its impl blocks must agree: an impl block written with
+//! `#[corvane]` for a trait written with `#[corvane(?Send)]`, or the other way
+//! round, does not match the trait's signatures and does not compile.
+//!
+//! # Bounds on `Self` in default methods
+//!
+//! A default method's body runs inside the future, so the future holds
+//! whatever the body uses of `self`. For that future to be `Send`, `Self` must
+//! be `Sync` when the method takes `&self`, `Send` when it takes `self`,
+//! `&mut self`, `self: Box<Self>` or no receiver at all, and both for
+//! `self: Arc<Self>`. The attribute adds exactly that bound to the method's
+//! where clause, for example `where Self: ::core::marker::Sync`:
+//!
+//! ```
+//! use corvane::corvane;
+//!
+//! #[corvane]
+//! trait Greet {
+//!     async fn name(&self) -> String;
+//!
+//!     // Compiled with `where Self: Sync`.
+//!     async fn hello(&self) -> String {
+//!         format!("hello, {}", self.name().await)
+//!     }
+//! }
+//! ```
+//!
+//! The method can then only be called where `Self` has that bound, and a
+//! plain `dyn Greet` does not:
+//!
+//! ```compile_fail,E0277
+//! # use corvane::corvane;
+//! # #[corvane]
+//! # trait Greet {
+//! #     async fn name(&self) -> String;
+//! #     async fn hello(&self) -> String {
+//! #         format!("hello, {}", self.name().await)
+//! #     }
+//! # }
+//! async fn greet(greeter: &dyn Greet) -> String {
+//!     greeter.hello().await // error: `dyn Greet` cannot be shared between threads safely
+//! }
+//! ```
+//!
+//! Either name the bound at the use (`&(dyn Greet + Sync)`), or, usually
+//! better, make it a supertrait: `trait Greet: Sync` (or `Send + Sync`). When
+//! the supertraits already say `Send` or `Sync` (also as `core::marker::Sync`
+//! or `std::marker::Send`), the attribute adds nothing, and `dyn Greet` itself
+//! is `Sync`. With `?Send` no such bound is ever added. Methods of impl blocks
+//! never get one: there the compiler checks the concrete type.
+//!
+//! # Errors
+//!
+//! The attribute reports its own errors at the code they are about, and then
+//! emits nothing else in place of the item:
+//!
+//! - on anything but a trait definition or a trait impl block: "expected one
+//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword, and
+//!   on an inherent impl block (`impl Memory { … }`, where plain `async fn`
+//!   works anyway): "expected a trait impl";
+//! - with an argument other than nothing or `?Send`: "expected #[corvane] or
+//!   #[corvane(?Send)]";
+//! - on an item that is not valid Rust: the syntax error, at the token where
+//!   it occurs.
+//!
+//! ```compile_fail
 //! #[corvane::corvane]
+//! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
+//! ```
+//!
+//! Everything else is left to the compiler, which reports it on the rewritten
+//! code:
+//!
+//! - the attribute written on the trait but not on an impl block, or the other
+//!   way round: the impl block's methods do not match the trait's
+//!   ("lifetime parameters or bounds on method `get` do not match the trait
+//!   declaration"); `?Send` on one side only: "method `get` has an
+//!   incompatible type for trait";
+//! - a generic async method (`async fn load<T>(&self)`) is rewritten, but, as
+//!   for any generic method, the trait is then "not dyn compatible", unless
+//!   the method is kept off the trait object with `where Self: Sized`;
+//! - a body whose future is not `Send` while the trait asks for `Send`
+//!   futures: "future cannot be sent between threads safely", at the body.
+//!
+//! ```compile_fail,E0195
+//! use corvane::corvane;
+//!
+//! #[corvane]
 //! trait Store {
 //!     async fn get(&self, key: &str) -> u8;
 //! }
 //!
 //! struct Zeros;
 //!
-//! #[corvane::corvane]
+//! // The attribute is missing here: error[E0195]: lifetime parameters or
+//! // bounds on method `get` do not match the trait declaration
 //! impl Store for Zeros {
 //!     async fn get(&self, _key: &str) -> u8 {
 //!         0
@@ -19,23 +247,65 @@
 //! }
 //! ```
 //!
-//! The work is done by a core written in C++; this file only carries token
-//! streams across. Each stream crosses as flat records (one per token, groups
-//! as an open and a close record) with all texts in one arena. Spans stay here
-//! in a table and cross as indices: the core names the span of every output
-//! token by the index of an input token's span (0 is the call site) and may
-//! ask for it to be re-resolved at the mixed site. Groups the core copied
-//! unchanged, and an item it left unchanged, are handed back as the compiler's
-//! own: only those keep what a `macro_rules!` substitution meant (the
-//! precedence of an `$e:expr`, for one). Runs of generated tokens with the
-//! call-site span come as source text for the compiler to lex: this code runs
-//! unoptimised in users' builds, and one call per run costs far less than one
-//! per token.
+//! Each call of a rewritten method allocates its future on the heap and calls
+//! it through a vtable; for a few calls per request that cost is negligible.
+//!
+//! # Compared with native `async fn` in traits
+//!
+//! Stable Rust accepts `async fn` in traits by itself. Such a trait is
+//! dispatched statically: each implementation's future is its own unnamed
+//! type, nothing is allocated, and generic code over `T: Trait` is as fast as
+//! it can be. But that is also why such a trait cannot be made into a trait
+//! object: `dyn Trait` would need one future type for every implementation.
+//! And callers cannot require that future to be `Send` (the trait itself
+//! would have to spell out `-> impl Future<Output = R> + Send` instead of
+//! `async fn`).
+//!
+//! | | native `async fn` in traits | `#[corvane]` |
+//! |---|---|---|
+//! | `dyn Trait`, `Box<dyn Trait>` | no | yes |
+//! | future type | unnamed, one per impl | `Pin<Box<dyn Future + Send>>` |
+//! | cost per call | none beyond the future itself | one allocation, one indirect call |
+//! | `Send` futures | only if the trait spells it out | by default; `?Send` to opt out |
+//! | written on | the trait only | the trait and each impl block |
+//!
+//! Use native `async fn` where every caller knows the concrete type; use the
+//! attribute where a trait object is needed, such as a collection of
+//! different implementations, a plug-in, or a type that should not be generic
+//! over its back end.
+//!
+//! # Seeing the expansion
+//!
+//! `tools/corvane-expand FILE.rs` in the source repository prints every item
+//! of a file that carries the attribute as the attribute rewrites it, on
+//! stable Rust.
+
+// The work is done by a core written in C++; this file only carries token
+// streams across. Each stream crosses as flat records (one per token, groups
+// as an open and a close record) with all texts in one arena. Spans stay here
+// in a table and cross as indices: the core names the span of every output
+// token by the index of an input token's span (0 is the call site) and may
+// ask for it to be re-resolved at the mixed site. Groups the core copied
+// unchanged, and an item it left unchanged, are handed back as the compiler's
+// own: only those keep what a `macro_rules!` substitution meant (the
+// precedence of an `$e:expr`, for one). Runs of generated tokens with the
+// call-site span come as source text for the compiler to lex: this code runs
+// unoptimised in users' builds, and one call per run costs far less than one
+// per token.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
 use std::fmt::Write;
 
+/// Rewrites every `async fn` method of a trait definition or trait impl block
+/// into a method returning
+/// `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`, so that the trait can
+/// be used as `dyn Trait`.
+///
+/// Write it on the trait and on every impl block of the trait, as
+/// `#[corvane]`, or as `#[corvane(?Send)]` for futures that need not be
+/// `Send`. See the [crate documentation](crate) for what it produces, the
+/// bounds it adds to default methods, and its errors.
 #[proc_macro_attribute]
 pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
     let mut host = HostTables { spans: vec![Span::call_site()], groups: Vec::new() };

@@ -52,6 +52,14 @@ void CollectLifetimes::visit_LifetimeArg(Node& node) {
   if (Node* lifetime = node.find(NodeKind::Lifetime)) visit_lifetime(*lifetime);
 }
 
+void CollectLifetimes::visit_TypeDynTrait(Node& node) {
+  for (Node* bound : syntax::child_nodes(node)) {
+    Node* lifetime = bound->is(NodeKind::LifetimeBound) ? bound->find(NodeKind::Lifetime) : nullptr;
+    if (lifetime != nullptr && syntax::lifetime_name(*lifetime) == "_") visit_lifetime(*lifetime);
+  }
+  walk_children(node);
+}
+
 void CollectLifetimes::visit_TypeFnPtr(Node& node) { walk_higher_ranked(node); }
 void CollectLifetimes::visit_ParenArgs(Node& node) { walk_higher_ranked(node); }
 

@@ -46,6 +46,10 @@ class CollectLifetimes : public syntax::BoundedWalker {
   void visit_LifetimeArg(syntax::Node& node) override;
   void visit_TypeFnPtr(syntax::Node& node) override;
   void visit_ParenArgs(syntax::Node& node) override;
+  // `dyn Trait + '_` in a parameter is an elided lifetime like `&T`'s: it
+  // gets a name, or the future could not hold the object. Named lifetime
+  // bounds are left alone.
+  void visit_TypeDynTrait(syntax::Node& node) override;
 
  protected:
   bool skips(const syntax::Node& node) const override;

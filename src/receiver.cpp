@@ -21,6 +21,44 @@ bool contains_ident(const TokenStream& tokens, std::string_view word) {
   return false;
 }
 
+// Macros whose string literals are format strings, by the last segment of
+// their path.
+bool is_format_macro(std::string_view name) {
+  constexpr std::string_view kNames[] = {
+      "format",    "format_args", "print",        "println",         "eprint",          "eprintln",
+      "write",     "writeln",     "panic",        "assert",          "assert_eq",       "assert_ne",
+      "debug_assert", "debug_assert_eq", "debug_assert_ne", "unreachable", "todo", "unimplemented",
+      "trace",     "debug",       "info",         "warn",            "error",           "bail",
+      "ensure",    "anyhow",      "format_err",
+  };
+  for (std::string_view n : kNames)
+    if (n == name) return true;
+  return false;
+}
+
+// `{self}` and `{self:…}` in a string literal (plain or raw; `{{` is an
+// escaped brace) become `{__self}` and `{__self:…}`.
+bool rename_self_placeholders(Token& literal) {
+  const std::string& text = literal.text;
+  size_t quote = text.find('"');
+  if (quote == std::string::npos || (quote > 0 && text[0] != 'r')) return false;
+  std::string out;
+  bool renamed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (i <= quote || text[i] != '{') continue;
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      out += text[++i];
+    } else if (text.compare(i + 1, 4, "self") == 0 && i + 5 < text.size() && (text[i + 5] == '}' || text[i + 5] == ':')) {
+      out += "__self";
+      i += 4;
+      renamed = true;
+    }
+  }
+  if (renamed) literal.text = std::move(out);
+  return renamed;
+}
+
 // The tokens inside the invocation's delimiters.
 TokenStream macro_body(Node& macro_call) {
   TokenStream out;
@@ -114,7 +152,11 @@ void ReplaceSelf::visit_MacroCall(Node& node) {
   Node* group = syntax::macro_tokens(node);
   if (group == nullptr || group->children.size() < 2) return;
   TokenStream body = macro_body(node);
-  if (contains_fn(body) || !visit_token_stream(body)) return;
+  Node* path = syntax::macro_path(node);
+  std::vector<Node*> segments = path == nullptr ? std::vector<Node*>{} : syntax::path_segments(*path);
+  const Token* last = segments.empty() ? nullptr : syntax::segment_ident(*segments.back());
+  bool format_args = last != nullptr && is_format_macro(last->text);
+  if (contains_fn(body) || !visit_token_stream(body, format_args)) return;
   // Put the rewritten body back between the invocation's own delimiters.
   std::vector<syntax::Element>& children = group->children;
   children.erase(children.begin() + 1, children.end() - 1);
@@ -124,13 +166,16 @@ void ReplaceSelf::visit_MacroCall(Node& node) {
   children.insert(children.begin() + 1, std::make_move_iterator(renamed.begin()), std::make_move_iterator(renamed.end()));
 }
 
-bool ReplaceSelf::visit_token_stream(TokenStream& tokens) {
+bool ReplaceSelf::visit_token_stream(TokenStream& tokens) { return visit_token_stream(tokens, false); }
+
+bool ReplaceSelf::visit_token_stream(TokenStream& tokens, bool format_args) {
   // One pass renames and notes, for each group (by the index of its Open),
   // where it closes and whether its inner stream holds a renamed word at any
-  // depth.
+  // depth; and whether the group is a formatting macro's arguments.
   const size_t n = tokens.size();
   std::vector<size_t> close_of(n, n);
   std::vector<char> renamed_inside(n, 0);
+  std::vector<char> format_group(n, 0);
   std::vector<size_t> open_stack;
   bool top_renamed = false;
   auto mark = [&](bool renamed) {
@@ -144,7 +189,11 @@ bool ReplaceSelf::visit_token_stream(TokenStream& tokens) {
   for (size_t i = 0; i < n; ++i) {
     Token& t = tokens[i];
     if (t.is_open()) {
+      format_group[i] = i >= 2 && tokens[i - 1].is_punct('!') && tokens[i - 2].is_ident() &&
+                        is_format_macro(tokens[i - 2].text);
       open_stack.push_back(i);
+    } else if (t.is_literal()) {
+      if (open_stack.empty() ? format_args : format_group[open_stack.back()] != 0) mark(rename_self_placeholders(t));
     } else if (t.is_close()) {
       if (open_stack.empty()) continue;
       size_t open = open_stack.back();

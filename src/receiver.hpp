@@ -65,6 +65,12 @@ class ReplaceSelf : public syntax::BoundedWalker {
   // overall span on both delimiters (as a rebuilt group would); otherwise the
   // stream is left exactly as it was. Returns whether anything was renamed.
   static bool visit_token_stream(syntax::TokenStream& tokens);
+  // The same, where the stream is the arguments of a formatting macro
+  // (`format!`, `println!`, `write!`, `panic!`, `assert!`, logging macros):
+  // its string literals' `{self}` and `{self:…}` placeholders name the
+  // receiver too and become `{__self}`, `{__self:…}`. So do those of such a
+  // macro invoked inside the stream.
+  static bool visit_token_stream(syntax::TokenStream& tokens, bool format_args);
 
  protected:
   bool skips(const syntax::Node& node) const override;

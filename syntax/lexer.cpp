@@ -231,8 +231,9 @@ class Lexer {
     skip_frontmatter();
   }
 
-  // `#![` (with whitespace or comments inside) starts an inner attribute,
-  // not a shebang line.
+  // `#!` followed by `[` starts an inner attribute, not a shebang line.
+  // Whitespace and plain comments may come between; a doc comment is a token
+  // of its own, so before it the `#!` is a shebang.
   bool shebang_is_attribute() const {
     size_t p = pos_ + 2;
     while (p < src_.size()) {
@@ -241,11 +242,13 @@ class Lexer {
       if (is_whitespace(c)) {
         p += len;
       } else if (src_.substr(p, 2) == "//") {
+        if (is_doc_line_comment(p)) return false;
         size_t eol = src_.find('\n', p);
         p = eol == std::string_view::npos ? src_.size() : eol;
       } else if (src_.substr(p, 2) == "/*") {
-        size_t end = src_.find("*/", p + 2);
-        p = end == std::string_view::npos ? src_.size() : end + 2;
+        if (is_doc_block_comment(p)) return false;
+        p = block_comment_end(p);
+        if (p == std::string_view::npos) return false;
       } else {
         return c == '[';
       }
@@ -394,9 +397,20 @@ class Lexer {
       if (c == '"') break;
       if (c == '\\' && (byte(p) == '\\' || byte(p) == '"')) ++p;
     }
+    if (!no_bare_cr(start + prefix + 1, p - 1, "bare CR not allowed in string, use \\r instead")) return;
     pos_ = p;
     suffix();
     push(TokenKind::Literal, start, pos_);
+  }
+
+  // A carriage return left after CRLF line ends became LF is an error in
+  // literals and doc comments (it would not survive being written out and
+  // read again).
+  bool no_bare_cr(size_t from, size_t to, const char* message) {
+    size_t cr = src_.substr(from, to - from).find('\r');
+    if (cr == std::string_view::npos) return true;
+    fail(from + cr, from + cr + 1, message);
+    return false;
   }
 
   void raw_string(size_t start, size_t prefix) {
@@ -411,6 +425,7 @@ class Lexer {
     std::string terminator = "\"" + std::string(hashes, '#');
     size_t end = src_.find(terminator, p + 1);
     if (end == std::string_view::npos) return fail(start, p + 1, "unterminated raw string");
+    if (!no_bare_cr(p + 1, end, "bare CR not allowed in raw string")) return;
     pos_ = end + terminator.size();
     suffix();
     push(TokenKind::Literal, start, pos_);
@@ -534,35 +549,46 @@ class Lexer {
     size_t start = pos_;
     size_t eol = src_.find('\n', start);
     size_t end = eol == std::string_view::npos ? src_.size() : eol;
-    char third = byte(start + 2);
-    bool inner = third == '!';
-    bool outer = third == '/' && byte(start + 3) != '/';
     pos_ = end;
-    if (inner || outer) doc_comment(start, end, inner, src_.substr(start + 3, end - start - 3));
+    if (is_doc_line_comment(start) && no_bare_cr(start, end, "bare CR not allowed in doc-comment"))
+      doc_comment(start, end, byte(start + 2) == '!', src_.substr(start + 3, end - start - 3));
   }
 
-  void block_comment() {
-    size_t start = pos_;
-    size_t p = start + 2;
-    size_t depth = 1;
-    while (p < src_.size() && depth > 0) {
+  // `///` (not `////`) and `//!` at `p`.
+  bool is_doc_line_comment(size_t p) const {
+    return byte(p + 2) == '!' || (byte(p + 2) == '/' && byte(p + 3) != '/');
+  }
+
+  // `/**` (not `/***` or `/**/`) and `/*!` at `p`.
+  bool is_doc_block_comment(size_t p) const {
+    return byte(p + 2) == '!' || (byte(p + 2) == '*' && byte(p + 3) != '*' && byte(p + 3) != '/');
+  }
+
+  // The position after the block comment at `p`, nested comments included;
+  // npos when it is not closed.
+  size_t block_comment_end(size_t p) const {
+    size_t depth = 0;
+    while (p < src_.size()) {
       if (src_[p] == '/' && byte(p + 1) == '*') {
         ++depth;
         p += 2;
       } else if (src_[p] == '*' && byte(p + 1) == '/') {
-        --depth;
         p += 2;
+        if (--depth == 0) return p;
       } else {
         ++p;
       }
     }
-    if (depth > 0) return fail(start, start + 2, "unterminated block comment");
-    char third = byte(start + 2);
-    char fourth = byte(start + 3);
-    bool inner = third == '!';
-    bool outer = third == '*' && fourth != '*' && fourth != '/';
+    return std::string_view::npos;
+  }
+
+  void block_comment() {
+    size_t start = pos_;
+    size_t p = block_comment_end(start);
+    if (p == std::string_view::npos) return fail(start, start + 2, "unterminated block comment");
     pos_ = p;
-    if (inner || outer) doc_comment(start, p, inner, src_.substr(start + 3, p - start - 5));
+    if (is_doc_block_comment(start) && no_bare_cr(start, p, "bare CR not allowed in doc-comment"))
+      doc_comment(start, p, byte(start + 2) == '!', src_.substr(start + 3, p - start - 5));
   }
 
   // `#[doc = "text"]`, or `#![…]` for an inner comment; all its tokens carry

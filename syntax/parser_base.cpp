@@ -1,4 +1,5 @@
 #include "parser.hpp"
+#include "parser_decl.hpp"
 
 namespace syntax {
 
@@ -44,26 +45,10 @@ bool Parser::expect_punct(Node& into, std::string_view op) {
   return false;
 }
 
-namespace {
-
-bool is_reserved(std::string_view w) {
-  static constexpr std::string_view kReserved[] = {
-      "as",    "break", "const", "continue", "crate",  "else",   "enum",  "extern", "false", "fn",
-      "for",   "if",    "impl",  "in",       "let",    "loop",   "match", "mod",    "move",  "mut",
-      "pub",   "ref",   "return", "self",    "Self",   "static", "struct", "super", "trait", "true",
-      "type",  "unsafe", "use",  "where",    "while",  "async",  "await", "dyn",    "abstract",
-      "become", "box",  "do",    "final",    "macro",  "override", "priv", "typeof", "unsized",
-      "virtual", "yield", "try", "gen", "_"};
-  for (std::string_view r : kReserved)
-    if (r == w) return true;
-  return false;
-}
-
-}  // namespace
-
 bool Parser::expect_ident(Node& into) {
   const Cursor& c = cursor();
-  if (!c.at_end() && c.token().kind == TokenKind::Ident && !is_reserved(c.token().text)) {
+  if (!c.at_end() && c.token().kind == TokenKind::Ident &&
+      !decl::is_strict_keyword(c.token().text, edition) && !decl::is_path_keyword(c.token().text)) {
     bump(into);
     return true;
   }

@@ -16,8 +16,10 @@ bool peek_generic_params(const Parser& p) {
   const Token* t = c.peek(1);
   if (t == nullptr) return false;
   if (t->is_punct('>') || t->is_punct('#') || t->is_ident("const")) return true;
-  unsigned after_name = peek_lifetime_at(c, 1) ? 3 : 2;
-  if (!t->is_ident() && after_name == 2) return false;
+  // A lifetime is two trees, or one when it came in as a `$l:lifetime`.
+  bool lifetime = peek_lifetime_at(c, 1);
+  unsigned after_name = lifetime && !peek_invisible(c, 1) ? 3 : 2;
+  if (!t->is_ident() && !lifetime) return false;
   const Token* after = c.peek(after_name);
   Cursor at = c.next().next();
   if (after_name == 3) at = at.next();

@@ -18,7 +18,7 @@ bool at_self_param(const Cursor& c) {
   unsigned i = 0;
   if (c.peek_punct("&")) {
     i = 1;
-    if (peek_lifetime_at(c, 1)) i = 3;
+    if (peek_lifetime_at(c, 1)) i = peek_invisible(c, 1) ? 2 : 3;
   }
   if (peek_kw(c, i, "mut")) ++i;
   return peek_kw(c, i, "self") && !peek_punct_at(c, i + 1, "::");
@@ -124,7 +124,8 @@ Node parse_fn(Parser& p, Node n, ItemContext context) {
   p.eat_keyword(n, "default");
   n.push(parse_signature(p, context == ItemContext::Trait ? ParamMode::Anonymous : ParamMode::Fn));
   if (p.failed()) return n;
-  if (p.cursor().peek_group(Delimiter::Brace)) {
+  // A body may also arrive as a `$b:block` fragment, in an invisible group.
+  if (p.cursor().peek_group(Delimiter::Brace) || peek_invisible(p.cursor())) {
     n.push(p.parse_block());
     return n;
   }

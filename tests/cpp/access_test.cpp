@@ -1,12 +1,12 @@
 #include "syntax/access.hpp"
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 
 namespace syntax {
 namespace {
 
-using corvane_test::analysis::parse_item;
-using corvane_test::analysis::parse_type;
+using corvane_test::parse_item;
+using corvane_test::parse_type;
 
 std::string text_of(const Node* n) { return n ? to_text(print(*n)) : "<none>"; }
 std::string text_of(const Token* t) { return t ? t->text : "<none>"; }
@@ -27,7 +27,7 @@ TEST(Access, TraitAndSignatureParts) {
   EXPECT_TRUE(supers[1]->is(NodeKind::LifetimeBound));
   ASSERT_EQ(item_members(trait).size(), 2u);
 
-  Node& sig = *corvane_test::analysis::first_signature(trait);
+  Node& sig = *corvane_test::first_signature(trait);
   EXPECT_EQ(text_of(sig_async(sig)), "async");
   EXPECT_EQ(text_of(sig_ident(sig)), "get");
   EXPECT_EQ(text_of(sig_where(sig)), "where U : Send");

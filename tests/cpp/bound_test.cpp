@@ -1,11 +1,11 @@
 #include "bound.hpp"
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
 
-std::vector<const syntax::Node*> supertraits_of(corvane_test::analysis::Parsed& trait) {
+std::vector<const syntax::Node*> supertraits_of(corvane_test::Parsed& trait) {
   std::vector<const syntax::Node*> out;
   for (syntax::Node* b : syntax::trait_supertraits(trait.node)) out.push_back(b);
   return out;
@@ -33,7 +33,7 @@ TEST(InferredBound, HasBound) {
       {"", false, false},
   };
   for (const auto& c : cases) {
-    corvane_test::analysis::Parsed p = corvane_test::analysis::parse_item(std::string("trait A") + c.supertraits + " {}");
+    corvane_test::Parsed p = corvane_test::parse_item(std::string("trait A") + c.supertraits + " {}");
     std::vector<const syntax::Node*> supers = supertraits_of(p);
     EXPECT_EQ(has_bound(supers, InferredBound::Send), c.send) << c.supertraits;
     EXPECT_EQ(has_bound(supers, InferredBound::Sync), c.sync) << c.supertraits;
@@ -48,7 +48,7 @@ TEST(InferredBound, NamesAndPrinting) {
   for (InferredBound b : {InferredBound::Send, InferredBound::Sync}) {
     syntax::TokenStream out;
     print(b, out);
-    EXPECT_EQ(corvane_test::analysis::spaced(out), ":: core :: marker :: " + std::string(as_str(b)));
+    EXPECT_EQ(corvane_test::glued(out), ":: core :: marker :: " + std::string(as_str(b)));
     ASSERT_EQ(out.size(), 9u);
     EXPECT_EQ(out[0].spacing, syntax::Spacing::Joint);
     EXPECT_EQ(out[1].spacing, syntax::Spacing::Alone);

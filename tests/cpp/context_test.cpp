@@ -1,6 +1,6 @@
 #include "context.hpp"
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
@@ -17,26 +17,26 @@ std::string yielded(const Context& c, std::initializer_list<const char*> used) {
   std::string out;
   for (const Node* param : c.lifetimes(lifetimes(used))) {
     if (!out.empty()) out += ' ';
-    out += corvane_test::analysis::spaced(syntax::print(*param));
+    out += corvane_test::glued(syntax::print(*param));
   }
   return out;
 }
 
 TEST(Context, LifetimesFollowTheDeclaredOrderOnceEach) {
-  corvane_test::analysis::Parsed impl = corvane_test::analysis::parse_item("impl<'a, 'b: 'a, T> Tr<'a> for S<'b> {}");
+  corvane_test::Parsed impl = corvane_test::parse_item("impl<'a, 'b: 'a, T> Tr<'a> for S<'b> {}");
   ImplTraitAssocTypes none;
   Context c = Context::for_impl(impl.node, none);
   EXPECT_FALSE(c.is_trait());
   EXPECT_EQ(yielded(c, {"b", "b", "c"}), "'b : 'a");
   EXPECT_EQ(yielded(c, {"T", "static"}), "");
 
-  corvane_test::analysis::Parsed trait = corvane_test::analysis::parse_item("trait Tr<'a, T, const N: usize, 'b> where T: Copy {}");
+  corvane_test::Parsed trait = corvane_test::parse_item("trait Tr<'a, T, const N: usize, 'b> where T: Copy {}");
   Context t = Context::for_trait(trait.node);
   EXPECT_TRUE(t.is_trait());
   EXPECT_EQ(yielded(t, {"b", "a"}), "'a 'b");
-  EXPECT_EQ(corvane_test::analysis::spaced(syntax::print(*t.where_clause)), "where T : Copy");
+  EXPECT_EQ(corvane_test::glued(syntax::print(*t.where_clause)), "where T : Copy");
 
-  corvane_test::analysis::Parsed plain = corvane_test::analysis::parse_item("trait Tr: Send + 'static {}");
+  corvane_test::Parsed plain = corvane_test::parse_item("trait Tr: Send + 'static {}");
   Context p = Context::for_trait(plain.node);
   EXPECT_EQ(p.generics, nullptr);
   EXPECT_EQ(yielded(p, {"a"}), "");
@@ -44,7 +44,7 @@ TEST(Context, LifetimesFollowTheDeclaredOrderOnceEach) {
 }
 
 TEST(Context, ImplTraitAssociatedTypes) {
-  corvane_test::analysis::Parsed impl = corvane_test::analysis::parse_item(
+  corvane_test::Parsed impl = corvane_test::parse_item(
       "impl Tr for S {\n"
       "  async fn f(&self) {}\n"
       "  type Fut = impl Future<Output = u8>;\n"

@@ -2,12 +2,11 @@
 // `Self` (for HasSelf) and `self` (for ReplaceSelf) written inside a node of
 // that kind, and whether the walker finds it. A kind missing here fails the
 // coverage test, so a kind added to the tree cannot be forgotten.
-#include <pthread.h>
 
 #include <memory>
 #include <set>
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 #include "lifetime.hpp"
 #include "receiver.hpp"
 
@@ -205,10 +204,10 @@ bool kind_holds(const Node& root, NodeKind kind, std::string_view word) {
   return false;
 }
 
-corvane_test::analysis::Parsed parse_row(const std::string& code, Node*& walked) {
-  corvane_test::analysis::Parsed p = is_signature(code.c_str()) ? corvane_test::analysis::parse_item("trait X { " + code + "; }")
-                                                      : corvane_test::analysis::parse_block(code);
-  walked = is_signature(code.c_str()) ? corvane_test::analysis::first_signature(p.node) : &p.node;
+corvane_test::Parsed parse_row(const std::string& code, Node*& walked) {
+  corvane_test::Parsed p = is_signature(code.c_str()) ? corvane_test::parse_item("trait X { " + code + "; }")
+                                                      : corvane_test::parse_block(code);
+  walked = is_signature(code.c_str()) ? corvane_test::first_signature(p.node) : &p.node;
   return p;
 }
 
@@ -216,7 +215,7 @@ TEST(Descent, HasSelfOverEveryKind) {
   for (const Row& row : kRows) {
     std::string kind(syntax::kind_name(row.kind));
     Node* walked = nullptr;
-    corvane_test::analysis::Parsed p = parse_row(row.code, walked);
+    corvane_test::Parsed p = parse_row(row.code, walked);
     ASSERT_NE(walked, nullptr) << row.code;
     EXPECT_TRUE(kind_holds(p.node, row.kind, "Self") || kind_holds(p.node, row.kind, "self"))
         << kind << ": no such node around the word in " << row.code;
@@ -231,7 +230,7 @@ TEST(Descent, ReplaceSelfOverEveryKind) {
     std::string kind(syntax::kind_name(row.kind));
     std::string code = row.replace_code ? row.replace_code : with_lower_self(row.code);
     Node* walked = nullptr;
-    corvane_test::analysis::Parsed p = parse_row(code, walked);
+    corvane_test::Parsed p = parse_row(code, walked);
     EXPECT_TRUE(kind_holds(p.node, row.kind, "self")) << kind << ": no such node around `self` in " << code;
     std::string before = p.text();
     ReplaceSelf walker;
@@ -258,11 +257,7 @@ TEST(Descent, EveryKindHasACase) {
 
 namespace deep {
 
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using corvane_test::repeat;
 
 struct Shape {
   const char* name;
@@ -306,9 +301,9 @@ TEST(Descent, TreesAtTheParserLimitAreWalkedToTheBottom) {
   for (const deep::Shape& s : deep::kShapes) {
     int n = deep::deepest(s);
     EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
-    corvane_test::analysis::Parsed with_type = corvane_test::analysis::parse_block(s.make(n, "Self"));
+    corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
     EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
-    corvane_test::analysis::Parsed with_value = corvane_test::analysis::parse_block(s.make(n, "self"));
+    corvane_test::Parsed with_value = corvane_test::parse_block(s.make(n, "self"));
     ReplaceSelf replace;
     replace.visit(with_value.node);
     EXPECT_NE(with_value.text().find("__self"), std::string::npos) << s.name;
@@ -349,22 +344,7 @@ void tear_down(Node& root) {
 // Runs `f` on a thread whose stack is far smaller than an unbounded walk
 // of the chain would need.
 void on_small_stack(void (*f)(Node&), Node& tree) {
-  struct Call {
-    void (*f)(Node&);
-    Node* tree;
-  } call{f, &tree};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 4u << 20);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    auto* c = static_cast<Call*>(arg);
-    c->f(*c->tree);
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &call), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  corvane_test::run_with_stack(4u << 20, [&] { f(tree); });
 }
 
 }  // namespace deep

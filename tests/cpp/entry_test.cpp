@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abi_support.hpp"
 #include "src/args.hpp"
 #include "test_support.hpp"
 
@@ -206,26 +207,8 @@ TEST(Args, SendKeywordErrors) {
 
 // ---- the C boundary --------------------------------------------------------
 
-struct FlatStream {
-  std::vector<CorvaneToken> tokens;
-  std::string text;
-
-  explicit FlatStream(const TokenStream& s) {
-    for (const Token& t : s) {
-      CorvaneToken r{};
-      r.kind = static_cast<uint8_t>(t.kind);
-      r.delimiter = static_cast<uint8_t>(t.delimiter);
-      r.spacing = static_cast<uint8_t>(t.spacing);
-      r.text_offset = static_cast<uint32_t>(text.size());
-      r.text_len = static_cast<uint32_t>(t.text.size());
-      r.span = CorvaneSpan{t.span.lo, t.span.hi, 0};
-      r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, 0};
-      text += t.text;
-      tokens.push_back(r);
-    }
-  }
-  CorvaneStream raw() const { return CorvaneStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
-};
+using corvane_test::expand_flat;
+using corvane_test::FlatStream;
 
 // The output the bridge would rebuild from the records: copied groups from
 // the input, source records lexed as the host lexes them, every token of
@@ -368,9 +351,7 @@ TEST(Abi, AnUnchangedItemIsHandedBackWithoutRecords) {
                          "/// doc \"x\"\n#[a] trait r#T<'a> { const X: u8 = $(1 + 1) * 2; fn f(&self) -> &'a str; }")
                          .tokens;
   FlatStream args(TokenStream{}), in(item);
-  CorvaneStream raw_args = args.raw(), raw_item = in.raw();
-  CorvaneResult result;
-  corvane_expand(&raw_args, &raw_item, &result);
+  CorvaneResult result = expand_flat(args, in);
   ASSERT_EQ(result.fault, nullptr);
   EXPECT_EQ(result.item_unchanged, 1u);
   EXPECT_EQ(result.output.len, 0u);
@@ -414,18 +395,14 @@ TEST(Abi, DeepNestingNeedsNoStack) {
   for (int i = 0; i < kDepth; ++i) deep.push_back(syntax::make_open(Delimiter::Parenthesis, syntax::call_site()));
   for (int i = 0; i < kDepth; ++i) deep.push_back(syntax::make_close(Delimiter::Parenthesis, syntax::call_site()));
   FlatStream args(TokenStream{}), in(deep);
-  CorvaneStream raw_args = args.raw(), raw_item = in.raw();
-  CorvaneResult result;
-  corvane_expand(&raw_args, &raw_item, &result);
+  CorvaneResult result = expand_flat(args, in);
   EXPECT_EQ(result.fault, nullptr);
   EXPECT_EQ(result.output.len, 1u);  // not an item: one compile error, at the call site
   corvane_free(&result);
 
   // As arguments, deep nesting is refused like any other argument.
   FlatStream empty(TokenStream{});
-  raw_args = in.raw();
-  raw_item = empty.raw();
-  corvane_expand(&raw_args, &raw_item, &result);
+  result = expand_flat(in, empty);
   EXPECT_EQ(result.fault, nullptr);
   EXPECT_EQ(result.output.len, 1u);
   corvane_free(&result);
@@ -450,9 +427,7 @@ TEST(Abi, MalformedRecordsComeBackAsFaults) {
     SCOPED_TRACE(b.what);
     FlatStream args(TokenStream{}), in(good);
     b.apply(in);
-    CorvaneStream raw_args = args.raw(), raw_item = in.raw();
-    CorvaneResult result;
-    corvane_expand(&raw_args, &raw_item, &result);
+    CorvaneResult result = expand_flat(args, in);
     ASSERT_NE(result.fault, nullptr);
     EXPECT_GT(result.fault_len, 0u);
     EXPECT_EQ(result.output.len, 0u);

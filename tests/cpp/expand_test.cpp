@@ -10,6 +10,7 @@
 
 #include "lexer.hpp"
 #include "parse.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
@@ -20,6 +21,7 @@ using syntax::NodeKind;
 using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
+using corvane_test::text_of;
 
 const std::string kWithBody =
     "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
@@ -38,12 +40,6 @@ std::string future(const std::string& r) {
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
          "> { #[allow(unreachable_code)] return __ret; }";
-}
-
-std::string text_of(std::string_view source) {
-  syntax::LexResult lexed = syntax::lex(source);
-  EXPECT_FALSE(lexed.error.has_value()) << source;
-  return syntax::to_text(lexed.tokens);
 }
 
 struct Expanded {
@@ -68,18 +64,20 @@ struct Expanded {
   }
   std::string text() const { return syntax::to_text(printed); }
 
+  // The `n`-th token (from 0) with this text.
+  static const Token& find_in(const TokenStream& tokens, std::string_view text, int n) {
+    for (const Token& t : tokens)
+      if (t.text == text && n-- == 0) return t;
+    ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
+    return tokens.front();
+  }
   struct Tokens {
     TokenStream tokens;
-    // The `n`-th token (from 0) with this text.
-    const Token& find(std::string_view text, int n = 0) const {
-      for (const Token& t : tokens)
-        if (t.text == text && n-- == 0) return t;
-      ADD_FAILURE() << "no token `" << text << "` in " << syntax::to_text(tokens);
-      return tokens.front();
-    }
+    const Token& find(std::string_view text, int n = 0) const { return find_in(tokens, text, n); }
   };
   std::string at(Span span) const { return map.location(span); }
-  const Token& token(std::string_view text, int n = 0) const { return Tokens{printed}.find(text, n); }
+  // A reference into `printed`, which outlives it (a copy would not).
+  const Token& token(std::string_view text, int n = 0) const { return find_in(printed, text, n); }
 };
 
 Expanded expand_source(std::string_view source, bool is_local = false) {
@@ -160,15 +158,15 @@ TEST(TransformSig, Goldens) {
        "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
-       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, mut d: &'life0 mut u8) " +
+       "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
-       "let __arg3 = __arg3; let _: () = {}; }) }"},
+       "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
-       "fn m<'life0, 'corvane>(self, x: String, y: u8, mut z: &'life0 u8) " + future("()") +
+       "fn m<'life0, 'corvane>(self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
-       "let _: () = {}; }) }"},
+       "let mut z = z; let _: () = {}; }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
@@ -233,13 +231,13 @@ TEST(TransformBlock, Goldens) {
            " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
       {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
-      {"cfg attributes only",
-       "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
-       "#[core::cfg(unix)] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let x = x; let y = y; let _: () = {}; }) }"},
-      {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }", "",
-       "{ Box::pin(async move { " + guard("_") +
-           " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+      {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
+       "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
+       "let _: () = {}; }) }"},
+      {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
+       "", "{ Box::pin(async move { " + guard("_") +
+               " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
       {"impl Trait associated type, no parameters",
        "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
        "{ Box::pin(async move { make() }) }"},
@@ -348,7 +346,17 @@ TEST(Expand, BodySpans) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
   EXPECT_EQ(e.at(e.token("__self").span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
-  EXPECT_EQ(e.at(e.token("__ret").span), "0:0");
+  // The guard's `return __ret` is where rustc says the body's type was
+  // fixed: the written return type. The body's value is reported at the end
+  // of the body. Both with mixed-site hygiene.
+  for (const Token* t : {&e.token("__ret", 0), &e.token("return"), &e.token("__ret", 1)}) {
+    EXPECT_EQ(e.at(t->span), "2:48") << t->text;
+    EXPECT_TRUE(t->span.mixed_site);
+  }
+  for (const Token* t : {&e.token("__ret", 2), &e.token("__ret", 3)}) {
+    EXPECT_EQ(e.at(t->span), "2:62");
+    EXPECT_TRUE(t->span.mixed_site);
+  }
   EXPECT_EQ(e.at(e.token("_").span), "2:48");  // the replaced `impl`
   // The positional name points at the whole pattern, with mixed-site hygiene.
   const Token& arg = e.token("__arg1");

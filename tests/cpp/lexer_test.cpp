@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace syntax {
 namespace {
@@ -132,6 +134,12 @@ TEST(Lexer, Preamble) {
   EXPECT_EQ(where(r, r.tokens[0]), "2:1-2:3");
   // `#!` followed by `[` is an inner attribute, even across comments.
   EXPECT_EQ(to_text(lex_ok("#! /* c */ [allow(x)]")), "#! [ allow ( x ) ]");
+  // Comments there nest, and a doc comment is a token: before it, `#!` is a
+  // shebang (found by fuzzing).
+  EXPECT_EQ(to_text(lex_ok("#! /* a /* b */ c */ [allow(x)]")), "#! [ allow ( x ) ]");
+  EXPECT_EQ(to_text(lex_ok("#!/** c */ [x]\nfn f")), "fn f");
+  EXPECT_EQ(to_text(lex_ok("#! //! c\n[x]")), "[ x ]");
+  EXPECT_EQ(to_text(lex_ok("#! //// c\n[x]")), "#! [ x ]");
   EXPECT_EQ(to_text(lex_ok("---\n[package]\nname = 1\n---\nfn main")), "fn main");
   EXPECT_EQ(to_text(lex_ok("\"a\r\nb\"")), "\"a\nb\"");
 }
@@ -149,6 +157,16 @@ TEST(Lexer, Errors) {
       {"r#\"abc\"", "1:1: unterminated raw string"},
       {"r#x\"", "1:4: unterminated double quote string"},
       {"r##x", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
+      // A carriage return that is not part of a CRLF line end (found by
+      // fuzzing: "\r\r\n" read twice lost a character).
+      {"x = \"a\r\r\nb\";", "1:7: bare CR not allowed in string, use \\r instead"},
+      {"b\"\r\"", "1:3: bare CR not allowed in string, use \\r instead"},
+      {"r#\"\r\"#", "1:4: bare CR not allowed in raw string"},
+      {"/// a\rb\nfn f() {}", "1:6: bare CR not allowed in doc-comment"},
+      {"/** \r */", "1:5: bare CR not allowed in doc-comment"},
+      // The error range reaches past the end of the text (found by fuzzing).
+      {"r###", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
+      {"br#", "1:1: found invalid character; only `#` is allowed in raw string delimitation"},
       {"a /* b /* c */", "1:3: unterminated block comment"},
       {"'ab'", "1:1: character literal may only contain one codepoint"},
       {"''", "1:1: empty character literal"},
@@ -162,7 +180,10 @@ TEST(Lexer, Errors) {
       {"\xC3(", "1:1: invalid UTF-8"},
   };
   for (const auto& c : cases) {
-    LexResult r = lex(c.source);
+    // Lexed from a buffer of exactly the text's size, so that a read past
+    // its end is caught by the sanitizer run (a literal would end in a NUL).
+    const std::vector<char> exact(c.source, c.source + std::strlen(c.source));
+    LexResult r = lex(std::string_view(exact.data(), exact.size()));
     ASSERT_TRUE(r.error) << c.source;
     EXPECT_EQ(describe_error(*r.error, r.map), c.error) << c.source;
     EXPECT_TRUE(r.tokens.empty()) << c.source;

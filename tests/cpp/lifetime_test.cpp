@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
 
-using corvane_test::analysis::Parsed;
+using corvane_test::Parsed;
 using syntax::Node;
 using syntax::NodeKind;
 using syntax::TokenStream;
@@ -28,10 +28,10 @@ struct Collected {
 };
 
 Collected collect(const std::string& params) {
-  Collected c{corvane_test::analysis::parse_item("fn f(" + params + ") {}"), {}, {}};
+  Collected c{corvane_test::parse_item("fn f(" + params + ") {}"), {}, {}};
   Node* list = syntax::sig_params(*syntax::fn_signature(c.fn.node));
   for (Node* p : syntax::params(*list)) c.walker.visit(p->is(NodeKind::SelfParam) ? *p : *syntax::param_type(*p));
-  c.params = corvane_test::analysis::spaced(syntax::print(*list));
+  c.params = corvane_test::glued(syntax::print(*list));
   c.params = c.params.substr(2, c.params.size() - 4);
   return c;
 }
@@ -55,7 +55,8 @@ TEST(CollectLifetimes, NamesElidedAndRecordsNamedLifetimes) {
       // Outer first, then left to right.
       {"x: &&u8", "x : & 'life0 & 'life1 u8", "'life0 'life1", ""},
       {"x: &Foo<'_, &u8>", "x : & 'life0 Foo < 'life1 , & 'life2 u8 >", "'life0 'life1 'life2", ""},
-      {"x: Box<dyn Trait + '_>", "", "", ""},
+      // A trait object's `'_` is elided like a reference's.
+      {"x: Box<dyn Trait + '_>", "x : Box < dyn Trait + 'life0 >", "'life0", ""},
       {"x: Box<dyn Trait<'_>>", "x : Box < dyn Trait < 'life0 > >", "'life0", ""},
       {"x: impl Iterator<Item = &u8> + '_", "x : impl Iterator < Item = & 'life0 u8 > + '_", "'life0", ""},
       {"x: <&u8 as Tr<'_>>::Out", "x : < & 'life0 u8 as Tr < 'life1 > > :: Out", "'life0 'life1", ""},
@@ -75,12 +76,12 @@ TEST(CollectLifetimes, NamesElidedAndRecordsNamedLifetimes) {
       {"f: &(dyn Fn(&u8) -> u32 + Sync)", "f : & 'life0 ( dyn Fn ( & u8 ) -> u32 + Sync )", "'life0", ""},
       {"f: impl Fn(&u8) + Send, g: Box<dyn FnMut(&'a u8) -> Foo<'_>>", "", "", "'a"},
       {"f: fn(&u8), x: &u8", "f : fn ( & u8 ) , x : & 'life0 u8", "'life0", ""},
-      {"f: Box<dyn Fn(&u8) -> &u8 + '_>, x: Foo<'_>", "f : Box < dyn Fn ( & u8 ) -> & u8 + '_ > , x : Foo < 'life0 >",
-       "'life0", ""},
+      {"f: Box<dyn Fn(&u8) -> &u8 + '_>, x: Foo<'_>",
+       "f : Box < dyn Fn ( & u8 ) -> & u8 + 'life0 > , x : Foo < 'life1 >", "'life0 'life1", ""},
   };
   for (const auto& c : cases) {
     Collected got = collect(c.written);
-    std::string unchanged = corvane_test::analysis::spaced(corvane_test::lex_with_invisible(c.written).tokens);
+    std::string unchanged = corvane_test::glued(corvane_test::lex_with_invisible(c.written).tokens);
     EXPECT_EQ(got.params, *c.walked ? c.walked : unchanged) << c.written;
     EXPECT_EQ(names(got.walker.elided), c.elided) << c.written;
     EXPECT_EQ(names(got.walker.explicit_lifetimes), c.named) << c.written;
@@ -98,7 +99,7 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
     }
   } spans;
   spans.visit(list);
-  for (syntax::Span s : spans.seen) at.push_back(got.fn.map.range_text(s));
+  for (syntax::Span s : spans.seen) at.push_back(got.fn.lexed.map.range_text(s));
   // `&` at 1:6; `'_` at 2:6-2:8 and 2:19-2:21: both tokens of a created
   // lifetime carry the same span.
   EXPECT_EQ(at, (std::vector<std::string>{"1:6-1:7", "1:6-1:7", "2:6-2:8", "2:6-2:8", "2:20-2:22", "2:20-2:22"}));
@@ -142,7 +143,7 @@ TEST(AddLifetimeToImplTrait, BoundsEveryImplTraitAndParenthesisesWhereNeeded) {
       {"m!(impl A)", ""},
   };
   for (const auto& c : cases) {
-    Parsed p = corvane_test::analysis::parse_type(c.written);
+    Parsed p = corvane_test::parse_type(c.written);
     TokenStream before = syntax::print(p.node);
     AddLifetimeToImplTrait walker;
     walker.visit(p.node);
@@ -172,7 +173,7 @@ TEST(AddLifetimeToImplTrait, AddedTokensPointAtTheImplOrTheSigil) {
       {"fn() ->\n impl A", "1:6 2:2 2:2 2:2 1:6"},
   };
   for (const auto& c : cases) {
-    Parsed p = corvane_test::analysis::parse_type(c.written);
+    Parsed p = corvane_test::parse_type(c.written);
     std::vector<size_t> original;
     for (const syntax::Token& t : syntax::print(p.node)) original.push_back(t.span.lo);
     AddLifetimeToImplTrait walker;
@@ -192,16 +193,16 @@ TEST(AddLifetimeToImplTrait, AddedTokensPointAtTheImplOrTheSigil) {
 
 TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
   for (const char* written : {"(impl A)", "u8", "dyn A"}) {
-    Parsed p = corvane_test::analysis::parse_type(written);
+    Parsed p = corvane_test::parse_type(written);
     std::string before = p.text();
     syntax::Element slot(p.node);
     parenthesize_impl_trait(slot, syntax::call_site());
-    EXPECT_EQ(corvane_test::analysis::spaced(syntax::print(*slot.node)), before);
+    EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), before);
   }
-  Parsed p = corvane_test::analysis::parse_type("impl A + B");
+  Parsed p = corvane_test::parse_type("impl A + B");
   syntax::Element slot(p.node);
   parenthesize_impl_trait(slot, syntax::Span{7, 7, false});
-  EXPECT_EQ(corvane_test::analysis::spaced(syntax::print(*slot.node)), "( impl A + B )");
+  EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), "( impl A + B )");
   EXPECT_TRUE(slot.node->is(NodeKind::TypeParen));
   EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false}));
   EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false}));
@@ -248,7 +249,7 @@ std::string with_marker(const char* type, const char* marker) {
 }
 
 bool kind_holds(const Node& root, NodeKind kind, std::string_view marker) {
-  if (root.kind == kind && corvane_test::analysis::spaced(syntax::print(root)).find(marker) != std::string::npos) return true;
+  if (root.kind == kind && corvane_test::glued(syntax::print(root)).find(marker) != std::string::npos) return true;
   for (const auto& e : root.children)
     if (e.node && kind_holds(*e.node, kind, marker)) return true;
   return false;
@@ -260,13 +261,13 @@ TEST(TypeDescent, EveryTypeKindIsWalked) {
   for (const TypeRow& row : kTypeRows) {
     covered.insert(row.kind);
     std::string kind(syntax::kind_name(row.kind));
-    Parsed lifetimes = corvane_test::analysis::parse_type(with_marker(row.type, "&u8"));
+    Parsed lifetimes = corvane_test::parse_type(with_marker(row.type, "&u8"));
     EXPECT_TRUE(kind_holds(lifetimes.node, row.kind, "& u8")) << kind << ": " << row.type;
     CollectLifetimes collect;
     collect.visit(lifetimes.node);
     EXPECT_EQ(lifetimes.text().find("& u8") == std::string::npos, row.named) << kind << ": " << row.type;
 
-    Parsed impls = corvane_test::analysis::parse_type(with_marker(row.type, "impl A"));
+    Parsed impls = corvane_test::parse_type(with_marker(row.type, "impl A"));
     AddLifetimeToImplTrait add;
     add.visit(impls.node);
     EXPECT_EQ(impls.text().find("impl 'corvane + A") != std::string::npos, row.bounded) << kind << ": " << row.type;

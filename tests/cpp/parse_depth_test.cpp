@@ -1,40 +1,18 @@
 // The nesting limit: deep input of every recursive kind, and long
 // left-nested chains, stop with an error value; input exactly at the limit
 // parses, prints, copies and walks on a thread with a 2 MiB stack.
-#include <pthread.h>
-
-#include <functional>
 #include <string>
 
-#include "parse_support.hpp"
+#include "test_support.hpp"
 
 using corvane_test::parse_as;
 using corvane_test::Parsed;
+using corvane_test::repeat;
 using corvane_test::Rule;
+using corvane_test::run_with_stack;
+using corvane_test::kSmallStack;
 
 namespace {
-
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  out.reserve(s.size() * static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// Runs `body` on a thread whose stack is 2 MiB, the smallest a host gives.
-void on_small_stack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 2u << 20), 0);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 struct CountTokens : syntax::ConstWalker {
   size_t tokens = 0;
@@ -80,14 +58,14 @@ TEST(ParseDepth, ExactlyAtTheLimitParsesOnASmallStack) {
   for (const Nesting& c : kNestings) {
     int n = at_limit(c);
     std::string source = c.source(n);
-    on_small_stack([&] {
-      Parsed p = parse_as(Rule::Expr, source);
+    run_with_stack(kSmallStack, [&] {
+      Parsed p = parse_as(source, Rule::Expr);
       ASSERT_TRUE(p.ok) << c.name << " x" << n << ": " << p.error;
       syntax::Node copy = p.node;
       CountTokens count;
       count.visit(copy);
       EXPECT_EQ(count.tokens, p.lexed.tokens.size()) << c.name;
-      EXPECT_EQ(corvane_test::round_trip_difference(p), "") << c.name;
+      EXPECT_TRUE(corvane_test::round_trips(p)) << c.name;
     });
   }
 }
@@ -95,7 +73,7 @@ TEST(ParseDepth, ExactlyAtTheLimitParsesOnASmallStack) {
 TEST(ParseDepth, OneLevelMoreIsAnErrorValue) {
   for (const Nesting& c : kNestings) {
     int n = at_limit(c) + 1;
-    Parsed p = parse_as(Rule::Expr, c.source(n));
+    Parsed p = parse_as(c.source(n), Rule::Expr);
     EXPECT_FALSE(p.ok) << c.name;
     EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << c.name << ": " << p.error;
   }
@@ -110,7 +88,7 @@ TEST(ParseDepth, HugeNestingAndChainsFailFast) {
     ASSERT_NE(c, nullptr);
     syntax::LexResult lexed = syntax::lex(c->source(100000));
     syntax::TokenBuffer buffer(std::move(lexed.tokens));
-    on_small_stack([&] {
+    run_with_stack(kSmallStack, [&] {
       syntax::Parser p(syntax::Cursor::top(buffer));
       syntax::Node n = p.parse_expr();
       ASSERT_FALSE(syntax::finish_complete_parse(p.state)) << kind;
@@ -124,16 +102,16 @@ TEST(ParseDepth, ChainsInsideDeepArgumentsStillCount) {
   // chain plus the argument, even though neither alone passes the limit.
   int half = syntax::kMaxDepth / 2 + 8;
   std::string source = "f(" + repeat("(", half) + "x" + repeat(")", half) + ")" + repeat(".g()", half);
-  Parsed p = parse_as(Rule::Expr, source);
+  Parsed p = parse_as(source, Rule::Expr);
   EXPECT_FALSE(p.ok);
   EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << p.error;
   std::string shallow = "f(" + repeat("(", half) + "x" + repeat(")", half) + ")" + repeat(".g()", 8);
-  EXPECT_TRUE(parse_as(Rule::Expr, shallow).ok);
+  EXPECT_TRUE(parse_as(shallow, Rule::Expr).ok);
 }
 
 TEST(ParseDepth, LongFlatInputParses) {
   std::string source = "[" + repeat("1, ", 100000) + "]";
-  Parsed p = parse_as(Rule::Expr, source);
+  Parsed p = parse_as(source, Rule::Expr);
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.node.children.size(), 200002u);
 }

@@ -1,6 +1,6 @@
 // Expressions: precedence and associativity, exact round trips, node
 // shapes that later rewrites rely on, and error messages.
-#include "parse_support.hpp"
+#include "test_support.hpp"
 #include "syntax/debug.hpp"
 
 using corvane_test::Failure;
@@ -104,7 +104,7 @@ const Shape kPrecedence[] = {
 
 TEST(ParseExpr, PrecedenceAndAssociativity) {
   for (const Shape& s : kPrecedence) {
-    Parsed p = parse_as(Rule::Expr, s.source);
+    Parsed p = parse_as(s.source, Rule::Expr);
     ASSERT_TRUE(p.ok) << s.source << ": " << p.error;
     EXPECT_EQ(spaced(syntax::parenthesized(p.node)), spaced_source(s.parenthesized)) << s.source;
   }
@@ -176,9 +176,9 @@ const char* const kRoundTrips[] = {
 
 TEST(ParseExpr, RoundTripsExactly) {
   for (const char* source : kRoundTrips) {
-    Parsed p = parse_as(Rule::Expr, source);
+    Parsed p = parse_as(source, Rule::Expr);
     ASSERT_TRUE(p.ok) << source << ": " << p.error;
-    EXPECT_EQ(corvane_test::round_trip_difference(p), "") << source;
+    EXPECT_TRUE(corvane_test::round_trips(p)) << source;
   }
 }
 
@@ -209,7 +209,7 @@ TEST(ParseExpr, NodeShapes) {
       {"-1", "(ExprUnary - (ExprLit 1))"},
   };
   for (const Dumped& c : cases) {
-    Parsed p = parse_as(Rule::Expr, c.source);
+    Parsed p = parse_as(c.source, Rule::Expr);
     ASSERT_TRUE(p.ok) << c.source << ": " << p.error;
     EXPECT_EQ(syntax::dump(p.node), c.dump) << c.source;
   }
@@ -218,14 +218,14 @@ TEST(ParseExpr, NodeShapes) {
 TEST(ParseExpr, EditionDecidesKeywords) {
   // `async` and `await` are plain identifiers in 2015; `gen` only becomes a
   // keyword in 2024.
-  Parsed old = parse_as(Rule::Expr, "async(x.await)", syntax::Edition::E2015);
+  Parsed old = parse_as("async(x.await)", Rule::Expr, syntax::Edition::E2015);
   ASSERT_TRUE(old.ok) << old.error;
   EXPECT_EQ(syntax::dump(old.node),
             "(ExprCall (ExprPath (Path (PathSegment async))) ( (ExprField (ExprPath (Path (PathSegment x))) . "
             "await) ))");
-  EXPECT_TRUE(parse_as(Rule::Expr, "rng.gen::<u8>()", syntax::Edition::E2021).ok);
-  EXPECT_FALSE(parse_as(Rule::Expr, "rng.gen()", syntax::Edition::E2024).ok);
-  EXPECT_EQ(parse_as(Rule::Expr, "x.await", syntax::Edition::E2018).node.kind, syntax::NodeKind::ExprAwait);
+  EXPECT_TRUE(parse_as("rng.gen::<u8>()", Rule::Expr, syntax::Edition::E2021).ok);
+  EXPECT_FALSE(parse_as("rng.gen()", Rule::Expr, syntax::Edition::E2024).ok);
+  EXPECT_EQ(parse_as("x.await", Rule::Expr, syntax::Edition::E2018).node.kind, syntax::NodeKind::ExprAwait);
 }
 
 TEST(ParseExpr, Errors) {
@@ -262,9 +262,9 @@ TEST(ParseExpr, Errors) {
 
 TEST(ParseExpr, CastTypeTakesGenericArguments) {
   // As in rustc, `<` after a cast's type opens generic arguments.
-  EXPECT_FALSE(parse_as(Rule::Expr, "x as u8 < y").ok);
-  EXPECT_FALSE(parse_as(Rule::Expr, "x as usize << 2").ok);
-  Parsed p = parse_as(Rule::Expr, "(x as u8) < y");
+  EXPECT_FALSE(parse_as("x as u8 < y", Rule::Expr).ok);
+  EXPECT_FALSE(parse_as("x as usize << 2", Rule::Expr).ok);
+  Parsed p = parse_as("(x as u8) < y", Rule::Expr);
   EXPECT_TRUE(p.ok) << p.error;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "parse_fixture.hpp"
+#include "test_support.hpp"
 
-namespace corvane_test::grammar {
+namespace corvane_test {
 namespace {
 
 using syntax::Edition;
@@ -64,7 +64,7 @@ TEST(ParseItem, RoundTripsWithoutRawNodes) {
       "fn f() -> impl Sized + use<'a, T, Self> {}",
   };
   for (const char* source : cases) {
-    Parsed p = parse_as(source, file_rule);
+    Parsed p = parse_as(source, Rule::File);
     EXPECT_TRUE(round_trips(p)) << source;
     EXPECT_FALSE(holds_raw_nodes(p.node)) << source << "\n" << syntax::dump(p.node);
   }
@@ -79,14 +79,14 @@ TEST(ParseItem, Edition2015Forms) {
       "fn f(x: u8) { } type T = &'static (Tr + Send);",
   };
   for (const char* source : cases) {
-    Parsed p = parse_as(source, file_rule, Edition::E2015);
+    Parsed p = parse_as(source, Rule::File, Edition::E2015);
     EXPECT_TRUE(round_trips(p)) << source;
     EXPECT_FALSE(holds_raw_nodes(p.node)) << source << "\n" << syntax::dump(p.node);
   }
   // Identifiers that later editions reserve.
-  EXPECT_TRUE(round_trips(parse_as("fn async() {} fn try() {} struct dyn;", file_rule, Edition::E2015)));
-  EXPECT_TRUE(round_trips(parse_as("fn gen() {}", file_rule, Edition::E2021)));
-  EXPECT_EQ(parse_as("fn gen() {}", file_rule, Edition::E2024).error_text(), "1:4: expected identifier");
+  EXPECT_TRUE(round_trips(parse_as("fn async() {} fn try() {} struct dyn;", Rule::File, Edition::E2015)));
+  EXPECT_TRUE(round_trips(parse_as("fn gen() {}", Rule::File, Edition::E2021)));
+  EXPECT_EQ(parse_as("fn gen() {}", Rule::File, Edition::E2024).error, "1:4: expected identifier");
 }
 
 // Unstable or unknown syntax at an item boundary is kept raw, and the items
@@ -107,7 +107,7 @@ TEST(ParseItem, UnknownSyntaxIsKeptRaw) {
       {"pub trait A<T> = B<T> where T: C;", "(TraitAlias pub trait A < T > = B < T > where T : C ;)"},
   };
   for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, file_rule);
+    Parsed p = parse_as(c.source, Rule::File);
     EXPECT_TRUE(round_trips(p)) << c.source;
     const syntax::Node* raw = find_first(p.node, NodeKind::Verbatim);
     if (raw == nullptr) raw = find_first(p.node, NodeKind::TraitAlias);
@@ -119,17 +119,17 @@ TEST(ParseItem, UnknownSyntaxIsKeptRaw) {
 // An impl method without a body is one raw member from its first attribute
 // to its `;`; in a trait or an extern block it is a Fn.
 TEST(ParseItem, BodylessFunctionsByContext) {
-  Parsed impl = parse_as("impl T for S { #[a] pub async fn f(&self) -> u8; fn g(&self) {} }", file_rule);
+  Parsed impl = parse_as("impl T for S { #[a] pub async fn f(&self) -> u8; fn g(&self) {} }", Rule::File);
   ASSERT_TRUE(round_trips(impl));
   EXPECT_EQ(dump_first(impl.node, NodeKind::Verbatim), "(Verbatim # [ a ] pub async fn f ( & self ) - > u8 ;)");
   EXPECT_EQ(dump_first(impl.node, NodeKind::Fn),
             "(Fn (Signature fn (Name g) (ParamList ( (SelfParam & self) ))) (Block { }))");
 
-  Parsed trait = parse_as("trait T { async fn f(&self); }", file_rule);
+  Parsed trait = parse_as("trait T { async fn f(&self); }", Rule::File);
   ASSERT_TRUE(round_trips(trait));
   EXPECT_EQ(dump_first(trait.node, NodeKind::Fn), "(Fn (Signature async fn (Name f) (ParamList ( (SelfParam & self) ))) ;)");
 
-  Parsed ext = parse_as("extern \"C\" { fn f(); }", file_rule);
+  Parsed ext = parse_as("extern \"C\" { fn f(); }", Rule::File);
   ASSERT_TRUE(round_trips(ext));
   EXPECT_EQ(dump_first(ext.node, NodeKind::Fn), "(Fn (Signature fn (Name f) (ParamList ( ))) ;)");
 }
@@ -138,7 +138,7 @@ TEST(ParseItem, FunctionLayout) {
   Parsed p = parse_as(
       "impl T for S { #[a] pub(crate) default const async unsafe extern \"C\" fn f<'a, T>(&'a mut self, x: T) -> u8 "
       "where T: Send {} }",
-      file_rule);
+      Rule::File);
   ASSERT_TRUE(round_trips(p));
   EXPECT_EQ(dump_first(p.node, NodeKind::Fn),
             "(Fn (Attr # [ (Path (PathSegment a)) ]) (Visibility pub ( crate )) default (Signature const async unsafe "
@@ -168,22 +168,34 @@ TEST(ParseItem, Receivers) {
   };
   for (const Case& c : cases) {
     std::string source = std::string("trait T { fn f(") + c.param + ", x: u8); }";
-    Parsed p = parse_as(source, file_rule);
+    Parsed p = parse_as(source, Rule::File);
     ASSERT_TRUE(round_trips(p)) << source;
     EXPECT_EQ(dump_first(p.node, NodeKind::SelfParam), c.dump) << source;
   }
   // `self::x` is a path pattern's start, not a receiver; a receiver only comes first.
-  Parsed later = parse_as("fn f(x: u8, self: u8) {}", file_rule);
+  Parsed later = parse_as("fn f(x: u8, self: u8) {}", Rule::File);
   EXPECT_EQ(find_first(later.node, NodeKind::SelfParam), nullptr);
 }
 
+// Each source parses as a file and prints back exactly, and the first node
+// of the kind dumps as given.
+struct KindDump {
+  const char* source;
+  NodeKind kind;
+  const char* dump;
+};
+
+template <size_t N>
+void expect_first_dumps(const KindDump (&cases)[N]) {
+  for (const KindDump& c : cases) {
+    Parsed p = parse_as(c.source, Rule::File);
+    ASSERT_TRUE(round_trips(p)) << c.source;
+    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
+  }
+}
+
 TEST(ParseItem, HeadersKeepTheirParts) {
-  struct Case {
-    const char* source;
-    NodeKind kind;
-    const char* dump;
-  };
-  const Case cases[] = {
+  const KindDump cases[] = {
       {"pub unsafe auto trait T<A>: B + 'a where A: C {}", NodeKind::Trait,
        "(Trait (Visibility pub) unsafe auto trait (Name T) (GenericParams < (TypeParam A) >) : (TraitBound (Path "
        "(PathSegment B))) + (LifetimeBound (Lifetime 'a)) (WhereClause where (WherePred (TypePath (Path (PathSegment "
@@ -208,22 +220,13 @@ TEST(ParseItem, HeadersKeepTheirParts) {
       {"pub(in a::b) struct S;", NodeKind::Visibility,
        "(Visibility pub ( in (Path (PathSegment a) : : (PathSegment b)) ))"},
   };
-  for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, file_rule);
-    ASSERT_TRUE(round_trips(p)) << c.source;
-    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
-  }
+  expect_first_dumps(cases);
   // No visibility written, no Visibility node.
-  EXPECT_EQ(find_first(parse_as("struct S { a: u8 }", file_rule).node, NodeKind::Visibility), nullptr);
+  EXPECT_EQ(find_first(parse_as("struct S { a: u8 }", Rule::File).node, NodeKind::Visibility), nullptr);
 }
 
 TEST(ParseItem, InvisibleGroups) {
-  struct Case {
-    const char* source;
-    NodeKind kind;
-    const char* dump;
-  };
-  const Case cases[] = {
+  const KindDump cases[] = {
       {"$(pub(crate)) fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 pub ( crate ) \u27e7)"},
       {"$() fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 \u27e7)"},
       {"#[a] $(fn f() {})", NodeKind::Fn,
@@ -232,11 +235,7 @@ TEST(ParseItem, InvisibleGroups) {
        "(TypeRef & (Lifetime \u27e6 'a \u27e7) (TypePath (Path (PathSegment u8))))"},
       {"fn f<T: $(Clone)>() {}", NodeKind::TraitBound, "(TraitBound \u27e6 (Path (PathSegment Clone)) \u27e7)"},
   };
-  for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, file_rule);
-    ASSERT_TRUE(round_trips(p)) << c.source;
-    EXPECT_EQ(dump_first(p.node, c.kind), c.dump) << c.source;
-  }
+  expect_first_dumps(cases);
 }
 
 TEST(ParseItem, Errors) {
@@ -247,36 +246,36 @@ TEST(ParseItem, Errors) {
   };
   const Case cases[] = {
       // the trait rule names the keyword it wanted
-      {trait_rule, "pub struct S;", "1:5: expected `trait`"},
-      {trait_rule, "pub(crate) unsafe fn f() {}", "1:19: expected `trait`"},
-      {trait_rule, "#[a] pub impl T for S {}", "1:10: expected `trait`"},
-      {trait_rule, "pub auto struct S;", "1:5: expected `trait`"},
-      {trait_rule, "pub trait", "0:0: unexpected end of input, expected identifier"},
+      {Rule::Trait, "pub struct S;", "1:5: expected `trait`"},
+      {Rule::Trait, "pub(crate) unsafe fn f() {}", "1:19: expected `trait`"},
+      {Rule::Trait, "#[a] pub impl T for S {}", "1:10: expected `trait`"},
+      {Rule::Trait, "pub auto struct S;", "1:5: expected `trait`"},
+      {Rule::Trait, "pub trait", "0:0: unexpected end of input, expected identifier"},
       // items
-      {file_rule, "fn f(x) {}", "1:7: unexpected end of input, expected `:`"},
-      {file_rule, "fn f() -> {}", "1:11: expected type"},
-      {file_rule, "fn f<T,, U>() {}", "1:8: expected one of: lifetime, `const`, identifier, `>`"},
-      {file_rule, "fn 1() {}", "1:4: expected identifier"},
-      {file_rule, "struct S { a u8 }", "1:14: expected `:`"},
-      {file_rule, "struct S", "0:0: unexpected end of input, expected one of: `{`, `(`, `where`, `;`"},
-      {file_rule, "struct S<T> where T: A [T];", "1:24: expected `{` or `;`"},
-      {file_rule, "enum E { A B }", "1:12: unexpected token, expected `}`"},
-      {file_rule, "impl !T {}", "1:9: expected `for`"},
-      {file_rule, "impl<T> X for Y where T {}", "1:25: expected `:`"},
-      {file_rule, "use a::;", "1:8: expected one of: identifier, `*`, `{`"},
-      {file_rule, "use a", "0:0: unexpected end of input, expected `;`"},
-      {file_rule, "pub(in) fn f() {}", "1:7: unexpected end of input, expected identifier"},
-      {file_rule, "type A = *u8;", "1:11: expected `const` or `mut`"},
-      {file_rule, "mod m", "0:0: unexpected end of input, expected `;` or `{`"},
-      {file_rule, "extern crate;", "1:13: expected identifier"},
-      {file_rule, "#[a b] fn f() {}", "1:5: unexpected token, expected `]`"},
-      {file_rule, "static X: u8 = 1", "0:0: unexpected end of input, expected `;`"},
-      {file_rule, "trait T { fn f(&self) -> ; }", "1:26: expected type"},
-      {file_rule, "pub", "0:0: unexpected end of input, expected item"},
-      {file_rule, "impl T for S { fn f(&self) }", "1:28: unexpected end of input, expected `;`"},
+      {Rule::File, "fn f(x) {}", "1:7: unexpected end of input, expected `:`"},
+      {Rule::File, "fn f() -> {}", "1:11: expected type"},
+      {Rule::File, "fn f<T,, U>() {}", "1:8: expected one of: lifetime, `const`, identifier, `>`"},
+      {Rule::File, "fn 1() {}", "1:4: expected identifier"},
+      {Rule::File, "struct S { a u8 }", "1:14: expected `:`"},
+      {Rule::File, "struct S", "0:0: unexpected end of input, expected one of: `{`, `(`, `where`, `;`"},
+      {Rule::File, "struct S<T> where T: A [T];", "1:24: expected `{` or `;`"},
+      {Rule::File, "enum E { A B }", "1:12: unexpected token, expected `}`"},
+      {Rule::File, "impl !T {}", "1:9: expected `for`"},
+      {Rule::File, "impl<T> X for Y where T {}", "1:25: expected `:`"},
+      {Rule::File, "use a::;", "1:8: expected one of: identifier, `*`, `{`"},
+      {Rule::File, "use a", "0:0: unexpected end of input, expected `;`"},
+      {Rule::File, "pub(in) fn f() {}", "1:7: unexpected end of input, expected identifier"},
+      {Rule::File, "type A = *u8;", "1:11: expected `const` or `mut`"},
+      {Rule::File, "mod m", "0:0: unexpected end of input, expected `;` or `{`"},
+      {Rule::File, "extern crate;", "1:13: expected identifier"},
+      {Rule::File, "#[a b] fn f() {}", "1:5: unexpected token, expected `]`"},
+      {Rule::File, "static X: u8 = 1", "0:0: unexpected end of input, expected `;`"},
+      {Rule::File, "trait T { fn f(&self) -> ; }", "1:26: expected type"},
+      {Rule::File, "pub", "0:0: unexpected end of input, expected item"},
+      {Rule::File, "impl T for S { fn f(&self) }", "1:28: unexpected end of input, expected `;`"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse_as(c.source, c.rule).error_text(), c.error) << c.source;
+    EXPECT_EQ(parse_as(c.source, c.rule).error, c.error) << c.source;
   }
 }
 
@@ -290,7 +289,7 @@ TEST(ParseItem, ItemStartsInBlocks) {
                           "const || {}", "const async || {}", "async {}",       "async move {}", "unsafe {}",        "macro_rules!()",
                           "default",     "safe",           "auto",          "x",                 "#[a] x"};
   auto starts_item = [](const char* source) {
-    Parsed p = parse_as(source, [](syntax::Parser& parser) {
+    Parsed p = parse_with(source, [](syntax::Parser& parser) {
       syntax::Node n(parser.at_item_start() ? NodeKind::Fn : NodeKind::TokenTree);
       parser.bump_rest(n);
       return n;
@@ -333,11 +332,11 @@ TEST(ParseItem, TruncatedFilesEndInAValueOrAnError) {
 
 TEST(ParseItem, NestingLimitOnASmallStack) {
   auto source = [](int n) { return repeat("mod m { ", n) + repeat("} ", n); };
-  DepthCheck check{file_rule, source(syntax::kMaxDepth), source(syntax::kMaxDepth + 1)};
+  DepthCheck check{Rule::File, source(syntax::kMaxDepth), source(syntax::kMaxDepth + 1)};
   check_depth(check);
   EXPECT_TRUE(check.at_limit_ok);
   EXPECT_EQ(check.past_limit_error, "nesting too deep");
 }
 
 }  // namespace
-}  // namespace corvane_test::grammar
+}  // namespace corvane_test

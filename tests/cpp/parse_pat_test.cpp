@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "parse_fixture.hpp"
+#include "test_support.hpp"
 
-namespace corvane_test::grammar {
+namespace corvane_test {
 namespace {
 
 using syntax::Edition;
 
 std::string pat_shape(const char* source, Edition edition = Edition::E2021) {
-  Parsed p = parse_as(source, pat_rule, edition);
-  if (!round_trips(p)) return "round trip failed: " + p.error_text();
+  Parsed p = parse_as(source, Rule::Pat, edition);
+  if (!round_trips(p)) return "round trip failed: " + p.error;
   return syntax::dump(p.node);
 }
 
@@ -84,11 +84,11 @@ TEST(ParsePat, LiteralsAndRanges) {
       {"const { N }.. | 1", "(PatOr (PatRange (ExprVerbatim) . .) | (PatLit (ExprVerbatim)))"},
   };
   for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, pat_rule);
+    Parsed p = parse_as(c.source, Rule::Pat);
     ASSERT_TRUE(round_trips(p)) << c.source;
     EXPECT_EQ(syntax::dump(without_exprs(p.node)), c.dump) << c.source;
   }
-  Parsed old = parse_as("1...5", pat_rule, Edition::E2015);
+  Parsed old = parse_as("1...5", Rule::Pat, Edition::E2015);
   ASSERT_TRUE(round_trips(old));
   EXPECT_EQ(syntax::dump(without_exprs(old.node)), "(PatRange (ExprVerbatim) . . . (ExprVerbatim))");
 }
@@ -110,7 +110,7 @@ TEST(ParsePat, Errors) {
       {"=", "1:1: expected pattern"},
       {"a b", "1:3: unexpected token"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, pat_rule).error_text(), c.error) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, Rule::Pat).error, c.error) << c.source;
 }
 
 TEST(ParsePat, NestingLimitOnASmallStack) {
@@ -126,7 +126,7 @@ TEST(ParsePat, NestingLimitOnASmallStack) {
                         {"S { a: ", " }", limit - 1}};
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "x" + repeat(c.close, n); };
-    DepthCheck check{pat_rule, source(c.levels), source(c.levels + 1)};
+    DepthCheck check{Rule::Pat, source(c.levels), source(c.levels + 1)};
     check_depth(check);
     EXPECT_TRUE(check.at_limit_ok) << c.open;
     EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;
@@ -134,4 +134,4 @@ TEST(ParsePat, NestingLimitOnASmallStack) {
 }
 
 }  // namespace
-}  // namespace corvane_test::grammar
+}  // namespace corvane_test

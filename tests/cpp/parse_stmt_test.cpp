@@ -2,7 +2,7 @@
 // exact round trips and error messages.
 #include <vector>
 
-#include "parse_support.hpp"
+#include "test_support.hpp"
 
 using corvane_test::Failure;
 using corvane_test::parse_as;
@@ -67,22 +67,22 @@ TEST(ParseStmt, WhereStatementsEnd) {
       {"{ $(#[a] let x = 1) }", {"LetStmt: # [ a ] let x = 1"}},
   };
   for (const Split& c : cases) {
-    Parsed p = parse_as(Rule::Block, c.source);
+    Parsed p = parse_as(c.source, Rule::Block);
     ASSERT_TRUE(p.ok) << c.source << ": " << p.error;
     EXPECT_EQ(statements(p.node), c.statements) << c.source;
-    EXPECT_EQ(corvane_test::round_trip_difference(p), "") << c.source;
+    EXPECT_TRUE(corvane_test::round_trips(p)) << c.source;
   }
 }
 
 TEST(ParseStmt, MatchArmCommas) {
   // A block-like arm body ends the arm, so the comma after it is optional
   // and an operator after it starts the next pattern.
-  Parsed p = parse_as(Rule::Expr, "match x { A => {} B => if a {} else {}, C => m! {} _ => 1 }");
+  Parsed p = parse_as("match x { A => {} B => if a {} else {}, C => m! {} _ => 1 }", Rule::Expr);
   ASSERT_TRUE(p.ok) << p.error;
   size_t arms = 0;
   for (const syntax::Element& e : p.node.children) arms += e.node && e.node->is(syntax::NodeKind::MatchArm);
   EXPECT_EQ(arms, 4u);
-  Parsed negative = parse_as(Rule::Expr, "match x { A => {} - 1 => 2 }");
+  Parsed negative = parse_as("match x { A => {} - 1 => 2 }", Rule::Expr);
   ASSERT_TRUE(negative.ok) << negative.error;
   EXPECT_EQ(syntax::print(*negative.node.children[4].node->children[0].node).size(), 2u);  // pattern `- 1`
 }
@@ -109,9 +109,9 @@ fn main() -> Result<(), Box<dyn Error>> {
     Ok(())
 }
 )";
-  Parsed p = parse_as(Rule::File, source);
+  Parsed p = parse_as(source, Rule::File);
   ASSERT_TRUE(p.ok) << p.error;
-  EXPECT_EQ(corvane_test::round_trip_difference(p), "");
+  EXPECT_TRUE(corvane_test::round_trips(p));
 }
 
 TEST(ParseStmt, Errors) {

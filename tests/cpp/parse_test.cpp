@@ -6,12 +6,12 @@
 
 #include "lexer.hpp"
 #include "test_support.hpp"
-#include "token_equal.hpp"
 
 namespace corvane {
 namespace {
 
 using corvane_test::lex_with_invisible;
+using corvane_test::repeat;
 using corvane_test::same_tokens;
 using corvane_test::text_of;
 using syntax::Error;
@@ -19,14 +19,14 @@ using syntax::NodeKind;
 using syntax::TokenBuffer;
 using syntax::TokenStream;
 
-struct Parsed {
+struct ParsedItem {
   bool ok = false;
   Item item;
   Error error;
 };
 
-Parsed parse_tokens(const TokenStream& tokens) {
-  Parsed r;
+ParsedItem parse_tokens(const TokenStream& tokens) {
+  ParsedItem r;
   TokenBuffer buffer(tokens);
   r.ok = parse_item(buffer, r.item, r.error);
   return r;
@@ -38,7 +38,7 @@ TokenStream printed(const Item& item) {
   return out;
 }
 
-std::string failure_text(const Parsed& r, const syntax::SourceMap& map) {
+std::string failure_text(const ParsedItem& r, const syntax::SourceMap& map) {
   return r.ok ? std::string("parsed") : syntax::describe_error(r.error, map);
 }
 
@@ -81,7 +81,7 @@ TEST(AnnotatedItem, AcceptedItemsPrintBackTokenForToken) {
   };
   for (const Accepted& c : cases) {
     syntax::LexResult lexed = syntax::lex(c.source);
-    Parsed r = parse_tokens(lexed.tokens);
+    ParsedItem r = parse_tokens(lexed.tokens);
     ASSERT_TRUE(r.ok) << c.source << "\n" << failure_text(r, lexed.map);
     EXPECT_EQ(r.item.kind, c.kind) << c.source;
     EXPECT_TRUE(r.item.node.is(c.kind == ItemKind::Trait ? NodeKind::Trait : NodeKind::Impl)) << c.source;
@@ -93,7 +93,7 @@ TEST(AnnotatedItem, AcceptedItemsPrintBackTokenForToken) {
 // stay inside the body, after its `{`.
 TEST(AnnotatedItem, OuterAttributesLeadInnerStayInBody) {
   syntax::LexResult lexed = syntax::lex("#[a] /// b\nimpl X for Y { #![c] }");
-  Parsed r = parse_tokens(lexed.tokens);
+  ParsedItem r = parse_tokens(lexed.tokens);
   ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
   const auto& children = r.item.node.children;
   ASSERT_GE(children.size(), 3u);
@@ -111,7 +111,7 @@ TEST(AnnotatedItem, OuterAttributesLeadInnerStayInBody) {
 // attribute to its `;`.
 TEST(AnnotatedItem, BodylessImplMethodIsKeptRaw) {
   syntax::LexResult lexed = syntax::lex("impl T for S { #[a] async fn f(&self); fn g() {} }");
-  Parsed r = parse_tokens(lexed.tokens);
+  ParsedItem r = parse_tokens(lexed.tokens);
   ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
   const syntax::Node* raw = r.item.node.find(NodeKind::Verbatim);
   ASSERT_NE(raw, nullptr);
@@ -158,7 +158,7 @@ TEST(AnnotatedItem, RefusedItemsReportWhereExpected) {
   };
   for (const Refused& c : cases) {
     syntax::LexResult lexed = syntax::lex(c.source);
-    Parsed r = parse_tokens(lexed.tokens);
+    ParsedItem r = parse_tokens(lexed.tokens);
     ASSERT_FALSE(r.ok) << c.source;
     ASSERT_EQ(r.error.messages.size(), 1u) << c.source;
     const syntax::ErrorMessage& m = r.error.messages[0];
@@ -184,7 +184,7 @@ TEST(AnnotatedItem, MalformedItemsFailWithTheGrammarError) {
   for (const char* source : cases) {
     syntax::LexResult lexed = syntax::lex(source);
     if (lexed.error) continue;  // unbalanced text never reaches the macro
-    Parsed r = parse_tokens(lexed.tokens);
+    ParsedItem r = parse_tokens(lexed.tokens);
     EXPECT_FALSE(r.ok) << source;
     if (!r.ok) {
       EXPECT_FALSE(r.error.first_text().empty()) << source;
@@ -214,7 +214,7 @@ TEST(AnnotatedItem, InvisibleGroupsFromMacroFragments) {
     for (const syntax::Token& t : in.tokens)
       if (!c.unwrapped || !((t.is_open() || t.is_close()) && t.delimiter == syntax::Delimiter::None))
         want.push_back(t);
-    Parsed r = parse_tokens(in.tokens);
+    ParsedItem r = parse_tokens(in.tokens);
     ASSERT_TRUE(r.ok) << c.source << "\n" << failure_text(r, in.map);
     EXPECT_TRUE(same_tokens(want, printed(r.item), in.map)) << c.source;
   }
@@ -227,17 +227,11 @@ TEST(AnnotatedItem, InvisibleGroupsFromMacroFragments) {
   };
   for (const Refused& c : refused) {
     syntax::LexResult in = lex_with_invisible(c.source);
-    Parsed r = parse_tokens(in.tokens);
+    ParsedItem r = parse_tokens(in.tokens);
     ASSERT_FALSE(r.ok) << c.source;
     EXPECT_EQ(r.error.first_text(), c.message) << c.source;
     EXPECT_EQ(in.map.location(r.error.messages[0].start), c.location) << c.source;
   }
-}
-
-std::string repeated(const char* piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
 }
 
 // Nesting far beyond the depth limit is an error value or a correct parse,
@@ -245,22 +239,22 @@ std::string repeated(const char* piece, int n) {
 TEST(AnnotatedItem, DeepNesting) {
   const int kDeep = 100000;
   const std::string deep[] = {
-      "trait T { fn f() " + repeated("{", kDeep) + repeated("}", kDeep) + " }",
-      "trait T { const C: u8 = " + repeated("(", kDeep) + "1" + repeated(")", kDeep) + "; }",
-      "impl<T: " + repeated("Fn(", kDeep) + repeated(")", kDeep) + "> X for T {}",
-      "impl Tr for " + repeated("S<", kDeep) + "u8" + repeated(">", kDeep) + " {}",
+      "trait T { fn f() " + repeat("{", kDeep) + repeat("}", kDeep) + " }",
+      "trait T { const C: u8 = " + repeat("(", kDeep) + "1" + repeat(")", kDeep) + "; }",
+      "impl<T: " + repeat("Fn(", kDeep) + repeat(")", kDeep) + "> X for T {}",
+      "impl Tr for " + repeat("S<", kDeep) + "u8" + repeat(">", kDeep) + " {}",
   };
   for (const std::string& source : deep) {
     syntax::LexResult lexed = syntax::lex(source);
     ASSERT_FALSE(lexed.error);
-    Parsed r = parse_tokens(lexed.tokens);
+    ParsedItem r = parse_tokens(lexed.tokens);
     if (r.ok) {
       EXPECT_TRUE(same_tokens(lexed.tokens, printed(r.item), lexed.map)) << source.substr(0, 40);
     }
   }
 
-  syntax::LexResult fine = syntax::lex("impl Tr for " + repeated("S<", 40) + "u8" + repeated(">", 40) + " {}");
-  Parsed r = parse_tokens(fine.tokens);
+  syntax::LexResult fine = syntax::lex("impl Tr for " + repeat("S<", 40) + "u8" + repeat(">", 40) + " {}");
+  ParsedItem r = parse_tokens(fine.tokens);
   ASSERT_TRUE(r.ok) << failure_text(r, fine.map);
   EXPECT_TRUE(same_tokens(fine.tokens, printed(r.item), fine.map));
 
@@ -269,7 +263,7 @@ TEST(AnnotatedItem, DeepNesting) {
   TokenStream wrapped(kDeep, syntax::make_open(syntax::Delimiter::None, syntax::call_site()));
   wrapped.insert(wrapped.end(), item.tokens.begin(), item.tokens.end());
   wrapped.insert(wrapped.end(), kDeep, syntax::make_close(syntax::Delimiter::None, syntax::call_site()));
-  Parsed w = parse_tokens(wrapped);
+  ParsedItem w = parse_tokens(wrapped);
   ASSERT_TRUE(w.ok) << failure_text(w, item.map);
   EXPECT_TRUE(same_tokens(item.tokens, printed(w.item), item.map));
 }

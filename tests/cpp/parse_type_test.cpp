@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "parse_fixture.hpp"
+#include "test_support.hpp"
 
-namespace corvane_test::grammar {
+namespace corvane_test {
 namespace {
 
 using syntax::NodeKind;
 
 std::string type_shape(const char* source) {
-  Parsed p = parse_as(source, type_rule);
-  if (!round_trips(p)) return "round trip failed: " + p.error_text();
+  Parsed p = parse_as(source, Rule::Type);
+  if (!round_trips(p)) return "round trip failed: " + p.error;
   return syntax::dump(without_exprs(p.node));
 }
 
@@ -92,13 +92,13 @@ TEST(ParseType, GenericArguments) {
       {"A<>", "(GenericArgs < >)"},
   };
   for (const Case& c : cases) {
-    Parsed p = parse_as(c.source, type_rule);
+    Parsed p = parse_as(c.source, Rule::Type);
     ASSERT_TRUE(round_trips(p)) << c.source;
     EXPECT_EQ(dump_first(p.node, NodeKind::GenericArgs), c.dump) << c.source;
   }
   // `>>` and `>=` arrive as joint puncts and close one list each.
-  EXPECT_TRUE(round_trips(parse_as("Vec<Vec<u8>>", type_rule)));
-  EXPECT_TRUE(round_trips(parse_as("type A<T>= Vec<Vec<T>>;", file_rule)));
+  EXPECT_TRUE(round_trips(parse_as("Vec<Vec<u8>>", Rule::Type)));
+  EXPECT_TRUE(round_trips(parse_as("type A<T>= Vec<Vec<T>>;", Rule::File)));
 }
 
 TEST(ParseType, Errors) {
@@ -121,7 +121,7 @@ TEST(ParseType, Errors) {
       {"", "0:0: unexpected end of input, expected type"},
       {"=", "1:1: expected type"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, type_rule).error_text(), c.error) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, Rule::Type).error, c.error) << c.source;
 }
 
 // At the nesting limit a type parses, is walked and destroyed on a thread
@@ -146,7 +146,7 @@ TEST(ParseType, NestingLimitOnASmallStack) {
   };
   for (const Case& c : cases) {
     auto source = [&](int n) { return repeat(c.open, n) + "u8" + repeat(c.close, n); };
-    DepthCheck check{type_rule, source(c.levels), source(c.levels + 1)};
+    DepthCheck check{Rule::Type, source(c.levels), source(c.levels + 1)};
     check_depth(check);
     EXPECT_TRUE(check.at_limit_ok) << c.open;
     EXPECT_EQ(check.past_limit_error, "nesting too deep") << c.open;
@@ -155,9 +155,9 @@ TEST(ParseType, NestingLimitOnASmallStack) {
 
 TEST(ParseType, HundredThousandParenthesesFailFast) {
   std::string source = repeat("(", 100000) + "u8" + repeat(")", 100000);
-  Parsed p = parse_as(source, type_rule);
-  EXPECT_EQ(p.error_text(), "1:" + std::to_string(syntax::kMaxDepth + 1) + ": nesting too deep");
+  Parsed p = parse_as(source, Rule::Type);
+  EXPECT_EQ(p.error, "1:" + std::to_string(syntax::kMaxDepth + 1) + ": nesting too deep");
 }
 
 }  // namespace
-}  // namespace corvane_test::grammar
+}  // namespace corvane_test

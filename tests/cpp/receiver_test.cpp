@@ -1,23 +1,23 @@
 #include "receiver.hpp"
 
-#include "analysis_support.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {
 
-using corvane_test::analysis::Parsed;
+using corvane_test::Parsed;
 using syntax::Node;
 using syntax::Token;
 using syntax::TokenStream;
 
 bool sig_has_self(const std::string& sig) {
-  Parsed p = corvane_test::analysis::parse_item("trait X { " + sig + "; }");
-  Node* s = corvane_test::analysis::first_signature(p.node);
+  Parsed p = corvane_test::parse_item("trait X { " + sig + "; }");
+  Node* s = corvane_test::first_signature(p.node);
   return s != nullptr && has_self_in_sig(*s);
 }
 
 bool block_has_self(const std::string& block) {
-  Parsed p = corvane_test::analysis::parse_block(block);
+  Parsed p = corvane_test::parse_block(block);
   return has_self_in_block(p.node);
 }
 
@@ -114,7 +114,7 @@ TEST(TokenScans, FindWordsAtAnyDepthButNotInLiteralsOrRawIdentifiers) {
 // ---- ReplaceSelf -------------------------------------------------------------
 
 std::string replaced(const std::string& block) {
-  Parsed p = corvane_test::analysis::parse_block(block);
+  Parsed p = corvane_test::parse_block(block);
   ReplaceSelf walker;
   walker.visit(p.node);
   return p.text();
@@ -132,7 +132,12 @@ TEST(ReplaceSelf, RenamesTheReceiverWhereTheBodyUsesIt) {
       {"{ match self { S { a } if self.ok() => a } }", "{ match __self { S { a } if __self . ok ( ) => a } }"},
       {"{ let v: [u8; self.n] = x; }", "{ let v : [ u8 ; __self . n ] = x ; }"},
       // Types, multi-segment paths and literals stay.
-      {"{ Self::new(); Self { a: 1 }; <Self as Tr>::X; self::inner(); format!(\"{self}\") }", ""},
+      {"{ Self::new(); Self { a: 1 }; <Self as Tr>::X; self::inner(); m!(\"{self}\") }", ""},
+      // A formatting macro's placeholders name the receiver (`{{` escapes).
+      {"{ format!(\"{self} {self:?} {{self}} {selfish} {}\", self.x) }",
+       "{ format ! ( \"{__self} {__self:?} {{self}} {selfish} {}\" , __self . x ) }"},
+      {"{ m!(std::println!(r#\"{self:>4}\"#), \"{self}\") }", "{ m ! ( std :: println ! ( r#\"{__self:>4}\"# ) , \"{self}\" ) }"},
+      {"{ log::info!(b\"{self}\"); }", ""},
       // Nested items keep their own receivers.
       {"{ fn inner(&self) { self.x } impl A { fn f(self) -> Self { self } } }", ""},
       {"{ struct S { f: [u8; self.n] } trait T { fn f(&self) { self.g() } } }", ""},
@@ -148,13 +153,13 @@ TEST(ReplaceSelf, RenamesTheReceiverWhereTheBodyUsesIt) {
       {"{ #[cfg(self)] let a = self; }", "{ # [ cfg ( self ) ] let a = __self ; }"},
   };
   for (const auto& c : cases) {
-    std::string unchanged = corvane_test::analysis::spaced(corvane_test::lex_with_invisible(c.block).tokens);
+    std::string unchanged = corvane_test::glued(corvane_test::lex_with_invisible(c.block).tokens);
     EXPECT_EQ(replaced(c.block), *c.rewritten ? c.rewritten : unchanged) << c.block;
   }
 }
 
 TEST(ReplaceSelf, RenamedWordsKeepTheirSpanAndRebuiltGroupsTakeTheirOverallSpan) {
-  Parsed p = corvane_test::analysis::parse_block("{ m!(a (self) [b (c)] {d}) }");
+  Parsed p = corvane_test::parse_block("{ m!(a (self) [b (c)] {d}) }");
   TokenStream before = syntax::print(p.node);
   ReplaceSelf walker;
   walker.visit(p.node);
@@ -163,7 +168,7 @@ TEST(ReplaceSelf, RenamedWordsKeepTheirSpanAndRebuiltGroupsTakeTheirOverallSpan)
   std::vector<std::string> changed;
   for (size_t i = 0; i < after.size(); ++i) {
     if (after[i].span == before[i].span && after[i].text == before[i].text) continue;
-    changed.push_back(after[i].text + "@" + p.map.range_text(after[i].span));
+    changed.push_back(after[i].text + "@" + p.lexed.map.range_text(after[i].span));
   }
   // `self` keeps its own span; the groups directly in the rewritten stream
   // (`(self)`, `[b (c)]`, `{d}`) carry their overall span on both
@@ -209,7 +214,7 @@ TEST(HasMutPat, FindsTheLastMutBinding) {
       {"(_, ..)", ""},
   };
   for (const auto& c : cases) {
-    Parsed p = corvane_test::analysis::parse_pat(c.pattern);
+    Parsed p = corvane_test::parse_pat(c.pattern);
     std::optional<Token> mut = mut_pat(p.node);
     EXPECT_EQ(mut ? p.at(mut->span) : "", c.mut_at) << c.pattern;
     EXPECT_TRUE(!mut || mut->is_ident("mut"));

@@ -2,7 +2,6 @@
 // thread with a 2 MiB stack: each case ends in an error value or in a parse
 // that prints back exactly its input, never in a crash.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
 
@@ -14,6 +13,7 @@
 namespace {
 
 using namespace syntax;
+using corvane_test::repeat;
 
 struct Outcome {
   bool parsed = false;
@@ -21,50 +21,23 @@ struct Outcome {
   std::string error;  // "line:col: message"
 };
 
-struct Job {
-  const TokenStream* tokens;
-  const SourceMap* map;
-  Outcome outcome;
-};
-
-void* run_job(void* arg) {
-  Job& job = *static_cast<Job*>(arg);
-  TokenBuffer buffer(*job.tokens);
-  Node file;
-  Error error;
-  job.outcome.parsed = parse_file(buffer, file, error);
-  if (!job.outcome.parsed) {
-    job.outcome.error = describe_error(error, *job.map);
-    return nullptr;
-  }
-  TokenStream printed = print(file);
-  job.outcome.printed_exactly = printed.size() == job.tokens->size();
-  for (size_t i = 0; job.outcome.printed_exactly && i < printed.size(); ++i) {
-    const Token& a = printed[i];
-    const Token& b = (*job.tokens)[i];
-    job.outcome.printed_exactly = a.kind == b.kind && a.text == b.text && a.spacing == b.spacing &&
-                                  a.delimiter == b.delimiter && a.span == b.span;
-  }
-  return nullptr;
-}
-
 Outcome parse_on_small_stack(const TokenStream& tokens, const SourceMap& map) {
-  Job job{&tokens, &map, {}};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 2u << 20);
-  pthread_t thread;
-  EXPECT_EQ(pthread_create(&thread, &attr, run_job, &job), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  return job.outcome;
-}
-
-std::string repeat(std::string_view unit, size_t n) {
-  std::string out;
-  out.reserve(unit.size() * n);
-  for (size_t i = 0; i < n; ++i) out += unit;
-  return out;
+  Outcome outcome;
+  corvane_test::run_with_stack(corvane_test::kSmallStack, [&] {
+    TokenBuffer buffer(tokens);
+    Node file;
+    Error error;
+    outcome.parsed = parse_file(buffer, file, error);
+    if (!outcome.parsed) {
+      outcome.error = describe_error(error, map);
+      return;
+    }
+    TokenStream printed = print(file);
+    outcome.printed_exactly = printed.size() == tokens.size();
+    for (size_t i = 0; outcome.printed_exactly && i < printed.size(); ++i)
+      outcome.printed_exactly = corvane_test::same_token(printed[i], tokens[i]);
+  });
+  return outcome;
 }
 
 TEST(BadInput, HugeAndDeepInputEndsInAnErrorOrAnExactParse) {

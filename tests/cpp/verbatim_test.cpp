@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lexer.hpp"
-#include "token_equal.hpp"
+#include "test_support.hpp"
 
 namespace corvane {
 namespace {

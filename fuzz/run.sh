@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), seeds their corpora from the test fixtures and
+# runs each target for the given number of seconds, the targets side by side.
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]      targets: source, entry (default: both)
+#
+# A finding stops its target; the input is saved as fuzz/artifacts/TARGET-*
+# and the script fails. Reproduce it with `build-fuzz/fuzz_TARGET FILE`.
+# Corpora grow in fuzz/corpus-TARGET and are reused by the next run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$root/build-fuzz"
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+(( ${#targets[@]} )) || targets=(source entry)
+mkdir -p "$out" "$root/fuzz/artifacts"
+
+# ---- compiler --------------------------------------------------------------
+probe() {
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+    | "$1" -x c++ - -fsanitize=fuzzer,address,undefined -o "$out/probe" >/dev/null 2>&1
+}
+find_clang() {
+  for c in "${CXX_FUZZ:-}" clang++ clang++-14; do
+    [[ -n "$c" ]] && command -v "$c" >/dev/null && probe "$c" && { echo "$c"; return 0; }
+  done
+  return 1
+}
+if ! cxx="$(find_clang)"; then
+  echo "== installing clang and its fuzzing runtime"
+  sudo=""
+  (( EUID == 0 )) || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  cxx="$(find_clang)" || { echo "no clang with libFuzzer found" >&2; exit 1; }
+fi
+
+# ---- build -----------------------------------------------------------------
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
+       -I"$root" -I"$root/syntax" -I"$root/src" -I"$root/fuzz" -I"$root/tools")
+newest_header=$(ls -t "$root"/syntax/*.hpp "$root"/syntax/*.def "$root"/src/*.hpp "$root"/fuzz/*.hpp \
+                "$root"/tools/*.hpp "$root"/tests/cpp/abi_support.hpp | head -1)
+pids=()
+compile() {  # compile SRC OBJ EXTRA_FLAG
+  if [[ ! -f "$2" || "$1" -nt "$2" || "$newest_header" -nt "$2" ]]; then
+    "$cxx" "${flags[@]}" "$3" -c "$1" -o "$2" &
+    pids+=($!)
+    if (( ${#pids[@]} >= 8 )); then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  fi
+}
+mkdir -p "$out/obj"
+syntax_objs=() core_objs=()
+for src in "$root"/syntax/*.cpp; do
+  obj="$out/obj/syntax_$(basename "${src%.cpp}").o"; syntax_objs+=("$obj"); compile "$src" "$obj" -fsanitize=fuzzer-no-link
+done
+for src in "$root"/src/*.cpp; do
+  obj="$out/obj/src_$(basename "${src%.cpp}").o"; core_objs+=("$obj"); compile "$src" "$obj" -fsanitize=fuzzer-no-link
+done
+for name in token_bytes fuzz_source fuzz_entry make_seeds; do
+  compile "$root/fuzz/$name.cpp" "$out/obj/fuzz_$name.o" -fsanitize=fuzzer-no-link
+done
+for name in attributed compile_errors; do
+  compile "$root/tools/$name.cpp" "$out/obj/tools_$name.o" -fsanitize=fuzzer-no-link
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+link() {  # link BIN OBJ...
+  local bin="$1"; shift
+  "$cxx" "${flags[@]}" "$@" -o "$bin"
+}
+link "$out/fuzz_source" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_source.o" "${syntax_objs[@]}"
+link "$out/fuzz_entry" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_entry.o" "$out/obj/fuzz_token_bytes.o" \
+  "$out/obj/tools_compile_errors.o" \
+  "${syntax_objs[@]}" "${core_objs[@]}"
+link "$out/make_seeds" "$out/obj/fuzz_make_seeds.o" "$out/obj/fuzz_token_bytes.o" "$out/obj/tools_attributed.o" \
+  "${syntax_objs[@]}"
+
+# ---- seeds -----------------------------------------------------------------
+# Rust text from the repository's own fixtures: .rs files, and the Rust
+# snippets written as string literals in the C++ tests; then small source
+# files of the crate's dependencies.
+seeds_src="$out/seeds-source" seeds_entry="$out/seeds-entry"
+rm -rf "$seeds_src" "$seeds_entry"
+mkdir -p "$seeds_src" "$seeds_entry"
+python3 - "$root" "$seeds_src" <<'PY'
+import ast, glob, hashlib, os, re, sys
+root, dest = sys.argv[1], sys.argv[2]
+def save(text):
+    data = text.encode("utf-8", "surrogateescape")
+    if 0 < len(data) <= 16384:
+        open(os.path.join(dest, hashlib.sha1(data).hexdigest()[:16] + ".rs"), "wb").write(data)
+for path in glob.glob(os.path.join(root, "**", "*.rs"), recursive=True):
+    if "/target/" not in path and "/build" not in path:
+        save(open(path, encoding="utf-8", errors="surrogateescape").read())
+literal = re.compile(r'(?<![A-Za-z0-9_\'])"((?:[^"\\\n]|\\.)*)"')
+raw = re.compile(r'R"([^(\s]*)\((.*?)\)\1"', re.S)
+for path in glob.glob(os.path.join(root, "tests", "cpp", "*.cpp")):
+    text = open(path, encoding="utf-8").read()
+    for m in raw.finditer(text):
+        save(m.group(2))
+    for m in literal.finditer(text):
+        try:
+            save(ast.literal_eval('"' + m.group(1) + '"'))
+        except (SyntaxError, ValueError):
+            pass
+PY
+if "$root/tests/corpus.sh" --list-only "$out/corpus-files.txt" >/dev/null 2>&1; then
+  cut -f1 "$out/corpus-files.txt" | while read -r f; do
+    [[ $(stat -c %s "$f") -le 6144 ]] && cp "$f" "$seeds_src/dep-$(echo "$f" | sha1sum | cut -c1-16).rs"
+  done || true
+fi
+"$out/make_seeds" "$seeds_entry" "$seeds_src"/*.rs >/dev/null
+
+# ---- run -------------------------------------------------------------------
+echo "== fuzzing ${targets[*]} for ${seconds}s each ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds)"
+run_pids=()
+for t in "${targets[@]}"; do
+  [[ -x "$out/fuzz_$t" ]] || { echo "unknown target: $t" >&2; exit 2; }
+  mkdir -p "$root/fuzz/corpus-$t"
+  dict=()
+  [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
+  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=16384 -print_final_stats=1 "${dict[@]}" -artifact_prefix="$root/fuzz/artifacts/$t-" \
+    "$root/fuzz/corpus-$t" "$out/seeds-$t" >"$out/$t.log" 2>&1 &
+  run_pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  if wait "${run_pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/$t.log")
+    echo "fuzz_$t: ${seconds}s, ${runs:-?} executions, ${rate:-?} exec/s, $(ls "$root/fuzz/corpus-$t" | wc -l) corpus inputs, no finding"
+  else
+    status=1
+    echo "fuzz_$t: FINDING (log: $out/$t.log)"
+    grep -E "^fuzz_|ERROR|runtime error|SUMMARY|Test unit written" "$out/$t.log" | head -20
+  fi
+done
+exit $status
