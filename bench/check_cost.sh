@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # What the attribute costs inside `cargo check`: one generated crate with many
 # annotated traits and impls (TRAITS traits with six async methods each, and
-# two impl blocks per trait), checked three ways, side by side:
-#   corvane   the items carry #[corvane];
-#   by hand   the same items written out as the attribute expands them (the floor);
-#   syn       the items carry an attribute built on syn that only parses the
-#             item and prints it back (async fn kept as written).
-# Dependencies are built first; each timed run re-checks the crate alone.
-# Prints the median wall time of each and the ratios.
+# two impl blocks per trait), checked four ways:
+#   corvane       the items carry #[corvane];
+#   by hand       the same items written out as the attribute expands them:
+#                 the floor of #[corvane];
+#   syn           the items carry an attribute built on syn that only parses
+#                 the item and prints it back (async fn kept as written);
+#   no attribute  the items as written, native async fn in traits: the floor
+#                 of the syn attribute, whose output is exactly this.
+# Each macro's own cost is its crate's time above its own floor.
+# Dependencies are built first; the timed runs take the four crates in turn,
+# so that a drift in the machine's speed touches all of them alike, and each
+# re-checks its crate alone. Prints the median wall time of each, both costs
+# and their ratio.
 #   bench/check_cost.sh [runs]    (TRAITS=60 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +30,7 @@ items=("$work"/gen/items/*.rs)
 # The floor: the attribute's own expansion, printed by the core.
 c++ -std=c++20 -O1 -I"$root" -o "$work/expand" bench/check_cost_expand.cpp syntax/*.cpp src/*.cpp
 
-make_crate() {  # name, dependency lines, attribute, expanded?
+make_crate() {  # name, dependency lines, attribute (none: no attribute line), expanded?
   local dir="$work/$1"
   mkdir -p "$dir/src"
   cat >"$dir/Cargo.toml" <<TOML
@@ -45,7 +51,9 @@ TOML
     if [ "$4" = expanded ]; then
       "$work/expand" "${items[@]}"
     else
-      for f in "${items[@]}"; do sed "1s/.*/#[$3]/" "$f"; done
+      for f in "${items[@]}"; do
+        if [ "$3" = none ]; then sed 1d "$f"; else sed "1s/.*/#[$3]/" "$f"; fi
+      done
     fi
   } >"$dir/src/lib.rs"
 }
@@ -81,26 +89,41 @@ RS
 make_crate corvane "corvane = { path = \"$root\" }" "corvane::corvane" annotated
 make_crate by-hand "" "" expanded
 make_crate syn "identity = { path = \"$work/identity\" }" "identity::identity" annotated
+make_crate no-attribute "" none annotated
 
-median_check() {  # crate dir: median wall seconds of `cargo check` of that crate alone
-  local dir=$1 times=()
-  (cd "$dir" && cargo check -q 2>/dev/null) || { echo "cargo check failed in $dir" >&2; (cd "$dir" && cargo check); exit 1; }
-  for _ in $(seq "$runs"); do
-    touch "$dir/src/lib.rs"
-    local start end
-    start=$(date +%s.%N)
-    (cd "$dir" && cargo check -q)
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+variants=(corvane by-hand syn no-attribute)
+for v in "${variants[@]}"; do
+  (cd "$work/$v" && cargo check -q 2>/dev/null) || { echo "cargo check failed in $v" >&2; (cd "$work/$v" && cargo check); exit 1; }
+done
+
+# One timed `cargo check` of a crate alone, in seconds.
+time_check() {
+  touch "$work/$1/src/lib.rs"
+  local start end
+  start=$(date +%s.%N)
+  (cd "$work/$1" && cargo check -q)
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
 }
 
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+declare -A times
+for _ in $(seq "$runs"); do
+  for v in "${variants[@]}"; do times[$v]+="$(time_check "$v") "; done
+done
+declare -A med
+for v in "${variants[@]}"; do med[$v]=$(printf '%s\n' ${times[$v]} | median); done
+
 methods=$(grep -c 'async fn' "$work"/gen/items/*.rs | awk -F: '{ s += $2 } END { print s }')
+corvane_cost=$(echo "${med[corvane]} - ${med[by-hand]}" | bc -l)
+syn_cost=$(echo "${med[syn]} - ${med[no-attribute]}" | bc -l)
 echo "cargo check of $traits traits with $methods async methods (median of $runs runs)"
-corvane=$(median_check "$work/corvane")
-by_hand=$(median_check "$work/by-hand")
-syn=$(median_check "$work/syn")
-printf '  %-28s %6.2f s\n' "#[corvane]" "$corvane" "written out by hand (floor)" "$by_hand" "syn identity attribute" "$syn"
-printf '  corvane / floor %.2f    syn / floor %.2f    corvane / syn %.2f\n' \
-  "$(echo "$corvane / $by_hand" | bc -l)" "$(echo "$syn / $by_hand" | bc -l)" "$(echo "$corvane / $syn" | bc -l)"
+printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}" \
+  "syn identity attribute" "${med[syn]}" "no attribute (its floor)" "${med[no-attribute]}"
+printf '  own cost: corvane %.2f s (#[corvane] - by hand)    syn %.2f s (syn - no attribute)\n' "$corvane_cost" "$syn_cost"
+if [ "$(echo "$syn_cost > 0" | bc -l)" = 1 ]; then
+  printf '  corvane cost / syn cost %.2f\n' "$(echo "$corvane_cost / $syn_cost" | bc -l)"
+else
+  echo "  corvane cost / syn cost: n/a (the syn attribute cost nothing measurable)"
+fi

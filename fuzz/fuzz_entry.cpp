@@ -47,7 +47,7 @@ struct Answer {
   std::vector<uint8_t> copied;
 };
 
-Answer call_entry(const FlatStream& args, const FlatStream& item, uint32_t handles) {
+Answer call_entry(const FlatStream& args, const FlatStream& item, const TokenStream& input, uint32_t handles) {
   CorvaneResult result = corvane_test::expand_flat(args, item);
   if (result.fault != nullptr) fail("fault: " + std::string(result.fault, result.fault_len));
   Answer out;
@@ -56,10 +56,39 @@ Answer call_entry(const FlatStream& args, const FlatStream& item, uint32_t handl
   out.text.assign(s.text, s.text_len);
   out.unchanged = result.item_unchanged != 0;
   std::vector<syntax::Delimiter> open;
+  if (out.unchanged) {
+    if (s.len != 0) fail("records for an unchanged item");
+    out.tokens = input;
+    out.copied.assign(input.size(), 0);
+  }
   for (size_t k = 0; k < s.len; ++k) {
     const CorvaneToken& r = s.tokens[k];
-    if (r.kind > 4 || r.delimiter > 3 || r.spacing > 1) fail("unknown kind, delimiter or spacing");
+    if (r.kind > 5 || r.delimiter > 3 || r.spacing > 1) fail("unknown kind, delimiter or spacing");
     if (r.text_offset > s.text_len || r.text_len > s.text_len - r.text_offset) fail("text out of range");
+    if (r.kind == 5) {
+      // A run the host lexes: every token at the call site.
+      TokenStream run;
+      if (syntax::lex_tokens(std::string_view(s.text + r.text_offset, r.text_len), syntax::call_site(), run))
+        fail("a source run does not lex: " + std::string(s.text + r.text_offset, r.text_len));
+      for (Token& t : run) {
+        out.copied.push_back(0);
+        out.tokens.push_back(std::move(t));
+      }
+      continue;
+    }
+    if (r.copied) {
+      // The record stands for the item's own group with that span.
+      if (r.kind != 3) fail("copied mark on a token that opens no group");
+      size_t at = 0;
+      while (at < input.size() && !(input[at].is_open() && input[at].group_span.lo == r.group_span.lo)) ++at;
+      if (at == input.size()) fail("copied group names no input group");
+      const size_t end = syntax::matching_close(input, at);
+      for (size_t j = at; j <= end; ++j) {
+        out.copied.push_back(j == at);
+        out.tokens.push_back(input[j]);
+      }
+      continue;
+    }
     for (const CorvaneSpan& span : {r.span, r.group_span})
       if (span.lo >= handles || span.hi >= handles || span.mixed_site > 1) fail("span handle out of range");
     Token t;
@@ -74,8 +103,7 @@ Answer call_entry(const FlatStream& args, const FlatStream& item, uint32_t handl
       if (open.empty() || open.back() != t.delimiter) fail("unbalanced output");
       open.pop_back();
     }
-    if (r.copied && !t.is_open()) fail("copied mark on a token that opens no group");
-    out.copied.push_back(r.copied);
+    out.copied.push_back(0);
     out.tokens.push_back(std::move(t));
   }
   if (!open.empty()) fail("unbalanced output");
@@ -185,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shown = "args: " + syntax::to_text(call.args) + "\nitem: " + syntax::to_text(call.item);
   const FlatStream args(call.args), item(call.item);
 
-  const Answer first = call_entry(args, item, call.handles);
-  const Answer second = call_entry(args, item, call.handles);
+  const Answer first = call_entry(args, item, call.item, call.handles);
+  const Answer second = call_entry(args, item, call.item, call.handles);
   if (first.records != second.records || first.text != second.text || first.unchanged != second.unchanged)
     fail("two calls gave different answers");
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../syntax/token.hpp"
@@ -30,11 +31,16 @@ struct CorvaneSpan {
   uint32_t mixed_site;
 };
 
-// kind: 0 ident, 1 punct, 2 literal, 3 open, 4 close (syntax::TokenKind).
+// kind: 0 ident, 1 punct, 2 literal, 3 open, 4 close (syntax::TokenKind), and
+// on output only 5 source: a run of consecutive tokens given as source text,
+// which the host lexes into tokens that all carry the call-site span (the
+// core writes a run only of tokens that carry it and that lex back exactly,
+// spacing included; every group in a run lies wholly inside it).
 // delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none. spacing: 0 alone, 1 joint.
 // Text is [text_offset, text_offset + text_len) of the stream's arena.
-// `copied` is set by the core on an output Open token whose group is an exact
-// copy of the item's input group with the same group_span: the bridge then
+// `copied` is set by the core on an output Open record whose group is an exact
+// copy of the item's input group with the same group_span: the record stands
+// for the whole group (its contents and its Close are not sent) and the bridge
 // hands back the host's own group. The host keeps what a macro_rules!
 // substitution meant (an expression's precedence, say) only in its own
 // groups, so a rebuilt one would change the meaning of the code.
@@ -59,7 +65,7 @@ struct CorvaneStream {
 // Either `output` or, when `fault` is non-null, the message of an internal
 // failure (no output then). Both stay valid until corvane_free.
 // `item_unchanged` is set when the output is exactly the item's input, which
-// the bridge then returns as the host gave it.
+// the bridge then returns as the host gave it; `output` is empty then.
 struct CorvaneResult {
   CorvaneStream output;
   uint32_t item_unchanged;
@@ -74,12 +80,17 @@ void corvane_free(CorvaneResult* result) noexcept;
 
 namespace corvane {
 
-// Sets `copied` on every output group that is an exact copy of the input
-// group it names by its group span, outermost first (a copied group's insides
-// are not looked at again). Comparisons stop at the first difference; a fixed
-// budget keeps the work linear even when many nested groups each differ only
-// deep inside, at the cost of rebuilding the rest.
-void mark_copied_groups(const syntax::TokenStream& in, const syntax::TokenStream& out,
-                        std::vector<CorvaneToken>& records);
+// One flag per output token, set on every Open of a group that is an exact
+// copy of the input group it names by its group span, outermost first (a
+// copied group's insides are not looked at again). Comparisons stop at the
+// first difference; a fixed budget keeps the work linear even when many nested
+// groups each differ only deep inside, at the cost of rebuilding the rest.
+std::vector<uint8_t> copied_groups(const syntax::TokenStream& in, const syntax::TokenStream& out);
+
+// The output as records: a copied group (by `copied`, from copied_groups) as
+// its Open record alone, runs of call-site tokens as source records, every
+// other token as a record of its own.
+void write_records(const syntax::TokenStream& out, const std::vector<uint8_t>& copied,
+                   std::vector<CorvaneToken>& records, std::string& text);
 
 }  // namespace corvane

@@ -288,7 +288,10 @@
 // ask for it to be re-resolved at the mixed site. Groups the core copied
 // unchanged, and an item it left unchanged, are handed back as the compiler's
 // own: only those keep what a `macro_rules!` substitution meant (the
-// precedence of an `$e:expr`, for one).
+// precedence of an `$e:expr`, for one). Runs of generated tokens with the
+// call-site span come as source text for the compiler to lex: this code runs
+// unoptimised in users' builds, and one call per run costs far less than one
+// per token.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -371,6 +374,8 @@ const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
+/// A run of tokens as source text, all with the call-site span.
+const SOURCE: u8 = 5;
 
 fn delimiter_code(d: Delimiter) -> u8 {
     match d {
@@ -524,30 +529,61 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
     }
 }
 
+/// One group being rebuilt: its tokens so far, as finished streams (the
+/// host's lexed runs among them) and the trees made since the last of those.
+#[derive(Default)]
+struct Level {
+    streams: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
+        self.streams.push(stream);
+    }
+
+    fn flush_trees(&mut self) {
+        if !self.trees.is_empty() {
+            self.streams.push(std::mem::take(&mut self.trees).into_iter().collect());
+        }
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        self.flush_trees();
+        if self.streams.len() == 1 {
+            return self.streams.pop().unwrap_or_default();
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
 /// Rebuilds the output stream with an explicit stack of open groups.
 fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let spans = &host.spans[..];
-    let mut current: Vec<TokenTree> = Vec::new();
-    let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
-    let mut i = 0;
-    while i < tokens.len() {
-        let token = &tokens[i];
-        i += 1;
+    let mut current = Level::default();
+    let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
+    let mut lexed = LexedRuns::default();
+    for token in tokens {
         if token.kind == OPEN && token.copied != 0 {
-            current.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
-            i = after_group(tokens, i);
+            current.trees.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
             continue;
         }
         let start = token.text_offset as usize;
         let body = text
             .get(start..start + token.text_len as usize)
             .unwrap_or_else(|| internal_error("token text out of range"));
-        let span = resolve(spans, token.span);
         match token.kind {
-            IDENT => current.push(TokenTree::Ident(match body.strip_prefix("r#") {
-                Some(raw) => Ident::new_raw(raw, span),
-                None => Ident::new(body, span),
-            })),
+            IDENT => {
+                let span = resolve(spans, token.span);
+                current.trees.push(TokenTree::Ident(match body.strip_prefix("r#") {
+                    Some(raw) => Ident::new_raw(raw, span),
+                    None => Ident::new(body, span),
+                }));
+            }
             PUNCT => {
                 let mut chars = body.chars();
                 let (Some(c), None) = (chars.next(), chars.next()) else {
@@ -555,14 +591,17 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                 };
                 let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(c, spacing);
-                punct.set_span(span);
-                current.push(TokenTree::Punct(punct));
+                punct.set_span(resolve(spans, token.span));
+                current.trees.push(TokenTree::Punct(punct));
             }
             LITERAL => {
                 let mut literal: Literal =
                     body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal")));
-                literal.set_span(span);
-                current.push(TokenTree::Literal(literal));
+                literal.set_span(resolve(spans, token.span));
+                current.trees.push(TokenTree::Literal(literal));
+            }
+            SOURCE => {
+                current.push_stream(lexed.get(token.text_offset, body));
             }
             OPEN => {
                 let whole = resolve(spans, token.group_span);
@@ -570,10 +609,9 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
             }
             CLOSE => {
                 let (parent, delimiter, whole) = open.pop().unwrap_or_else(|| internal_error("unbalanced group"));
-                let mut group = Group::new(delimiter, current.into_iter().collect());
+                let mut group = Group::new(delimiter, std::mem::replace(&mut current, parent).finish());
                 group.set_span(whole);
-                current = parent;
-                current.push(TokenTree::Group(group));
+                current.trees.push(TokenTree::Group(group));
             }
             kind => internal_error(&format!("unknown token kind {kind}")),
         }
@@ -581,7 +619,27 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     if !open.is_empty() {
         internal_error("unclosed group");
     }
-    current.into_iter().collect()
+    current.finish()
+}
+
+/// Every run text lexed so far, by its offset: the core sends each distinct
+/// text once, at offsets that only grow, and names it again by that offset.
+#[derive(Default)]
+struct LexedRuns(Vec<(u32, TokenStream)>);
+
+impl LexedRuns {
+    fn get(&mut self, offset: u32, text: &str) -> TokenStream {
+        let runs = &mut self.0;
+        if let Ok(found) = runs.binary_search_by_key(&offset, |(o, _)| *o) {
+            return runs[found].1.clone();
+        }
+        let run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
+        if runs.last().is_some_and(|(last, _)| *last > offset) {
+            internal_error("run texts out of order");
+        }
+        runs.push((offset, run.clone()));
+        run
+    }
 }
 
 fn copied_group(host: &HostTables, handle: u32) -> Group {
@@ -589,21 +647,6 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
         Ok(found) => host.groups[found].1.clone(),
         Err(_) => internal_error("copied group not found"),
     }
-}
-
-/// The index after the Close that ends the group whose contents start at `i`.
-fn after_group(tokens: &[RawToken], mut i: usize) -> usize {
-    let mut depth = 1usize;
-    while depth > 0 {
-        let token = tokens.get(i).unwrap_or_else(|| internal_error("unclosed copied group"));
-        match token.kind {
-            OPEN => depth += 1,
-            CLOSE => depth -= 1,
-            _ => {}
-        }
-        i += 1;
-    }
-    i
 }
 
 /// `join` is not available on stable Rust, so a span range resolves to its

@@ -2,6 +2,7 @@
 // the C boundary the Rust bridge calls.
 #include "src/entry.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "abi_support.hpp"
@@ -119,7 +120,9 @@ TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
 }
 
 TEST(Rendering, InvalidUtf8BecomesReplacementCharacters) {
-  std::string lit = syntax::string_literal("a\xff" "b\xc3");
+  std::string lit = syntax::string_literal(
+      "a\xff"
+      "b\xc3");
   EXPECT_EQ(lit, "\"a\\u{fffd}b\\u{fffd}\"");
   EXPECT_FALSE(syntax::lex(lit).error.has_value());
 }
@@ -178,8 +181,7 @@ TEST(Args, AcceptedAndRefusedForms) {
       EXPECT_EQ(syntax::to_text(out), syntax::to_text(item));
       continue;
     }
-    EXPECT_EQ(syntax::to_text(out),
-              ":: core :: compile_error ! { \"expected #[corvane] or #[corvane(?Send)]\" }");
+    EXPECT_EQ(syntax::to_text(out), ":: core :: compile_error ! { \"expected #[corvane] or #[corvane(?Send)]\" }");
     for (const Token& t : out) EXPECT_EQ(t.span, syntax::call_site());
   }
 }
@@ -208,27 +210,151 @@ TEST(Args, SendKeywordErrors) {
 using corvane_test::expand_flat;
 using corvane_test::FlatStream;
 
-TEST(Abi, PassesTheItemThroughRecordForRecord) {
+// The output the bridge would rebuild from the records: copied groups from
+// the input, source records lexed as the host lexes them, every token of
+// those with the call-site span.
+TokenStream decode(const std::vector<CorvaneToken>& records, const std::string& text, const TokenStream& in) {
+  TokenStream out;
+  for (const CorvaneToken& r : records) {
+    std::string_view body(text.data() + r.text_offset, r.text_len);
+    if (r.kind == 5) {
+      syntax::LexResult run = syntax::lex(body);
+      EXPECT_FALSE(run.error.has_value()) << body;
+      for (Token t : run.tokens) {
+        t.span = t.group_span = syntax::call_site();
+        out.push_back(t);
+      }
+      continue;
+    }
+    if (r.copied) {
+      size_t at = 0;
+      while (at < in.size() && !(in[at].is_open() && in[at].group_span.lo == r.group_span.lo)) ++at;
+      EXPECT_LT(at, in.size());
+      if (at == in.size()) continue;
+      out.insert(out.end(), in.begin() + at, in.begin() + syntax::matching_close(in, at) + 1);
+      continue;
+    }
+    Token t;
+    t.kind = static_cast<TokenKind>(r.kind);
+    t.delimiter = static_cast<Delimiter>(r.delimiter);
+    t.spacing = static_cast<Spacing>(r.spacing);
+    t.span = Span{r.span.lo, r.span.hi, r.span.mixed_site != 0};
+    t.group_span = Span{r.group_span.lo, r.group_span.hi, r.group_span.mixed_site != 0};
+    t.text = std::string(body);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// Tokens equal in every field the host sees.
+std::string mismatch(const TokenStream& a, const TokenStream& b) {
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const Token& x = a[i];
+    const Token& y = b[i];
+    if (x.kind != y.kind || x.delimiter != y.delimiter || x.span != y.span || x.group_span != y.group_span ||
+        x.text != y.text || (x.is_punct() && x.spacing != y.spacing))
+      return "token " + std::to_string(i) + " `" + x.text + "` against `" + y.text + "`";
+  }
+  return a.size() == b.size() ? "" : "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+struct Written {
+  std::vector<CorvaneToken> records;
+  std::string text;
+  size_t sources = 0;
+};
+
+Written write(const TokenStream& in, const TokenStream& out) {
+  Written w;
+  corvane::write_records(out, corvane::copied_groups(in, out), w.records, w.text);
+  for (const CorvaneToken& r : w.records) w.sources += r.kind == 5;
+  return w;
+}
+
+// Streams of call-site tokens (as generated code carries) that are hard to
+// write as text: joint puncts before a lifetime, a comment opener, a group or
+// the end; lifetimes with raw and keyword names; literals that lex apart or
+// by edition; names the host must make itself; invisible groups.
+TEST(Abi, CallSiteRunsLexBackToTheSameTokens) {
+  auto at_call_site = [](TokenStream s) {
+    for (Token& t : s) t.span = t.group_span = syntax::call_site();
+    return s;
+  };
+  auto punct = [](char c, Spacing s) { return syntax::make_punct(c, s, syntax::call_site()); };
+  auto ident = [](const char* t) { return syntax::make_ident(t, syntax::call_site()); };
+  auto literal = [](const char* t) { return syntax::make_literal(t, syntax::call_site()); };
+  const TokenStream cases[] = {
+      at_call_site(syntax::lex("#[allow(unused, clippy::type_complexity)] fn f<'a, 'static>(x: &'a u8) -> Vec<Vec<u8>> "
+                               "{ a::<b>(); x >>= 1; y.. =z; a && b || !c; }")
+                       .tokens),
+      at_call_site(syntax::lex("r#match r#type 'r b\"x\" br#\"y\"# 'c' 1u8 1.5e3 \"q\\\"\" x").tokens),
+      {punct('&', Spacing::Joint), punct('\'', Spacing::Joint), ident("a"), ident("x"), ident("y"), ident("z")},
+      {ident("a"), punct('/', Spacing::Joint), punct('*', Spacing::Alone), ident("b"), ident("c"), ident("d")},
+      {ident("a"), punct('/', Spacing::Joint), punct('/', Spacing::Alone), ident("b"), ident("c"), ident("d")},
+      {ident("a"), ident("b"), ident("c"), punct(':', Spacing::Joint)},
+      {ident("a"), ident("b"), ident("c"), punct(':', Spacing::Joint), ident("d")},
+      {punct('\'', Spacing::Joint), ident("r#a"), ident("b"), ident("c"), ident("d")},
+      {punct('-', Spacing::Alone), literal("-1"), literal("c\"s\""), ident("x"), ident("y"), ident("z")},
+      {ident("é"), ident("r#self"), ident("a"), ident("b"), ident("c"), ident("d")},
+      {punct('#', Spacing::Joint), punct('!', Spacing::Alone), ident("a"), ident("b"), ident("c")},
+      {punct('-', Spacing::Joint), punct('-', Spacing::Joint), punct('-', Spacing::Alone), ident("b"), ident("c")},
+      at_call_site(corvane_test::lex_with_invisible("a b c $(d e f g h) i j k l").tokens),
+      at_call_site(syntax::lex("a b c (d e f : : g) h").tokens),
+  };
+  for (const TokenStream& out : cases) {
+    SCOPED_TRACE(syntax::to_text(out));
+    Written w = write(TokenStream{}, out);
+    EXPECT_EQ(mismatch(decode(w.records, w.text, {}), out), "");
+  }
+}
+
+TEST(Abi, ExpansionsComeBackTokenForToken) {
+  const char* items[] = {
+      "trait T: Send { async fn get(&self, key: &str) -> Option<String>; async fn f(&self) { self.g(); } }",
+      "impl T for S { async fn f(&mut self, (a, _): (u8, u8), x: impl AsRef<str>) -> &'static str { let y = a; \"\" } "
+      "}",
+      "trait T { const X: u8 = $(1 + 1) * 2; fn plain(&self) -> u8 { 0 } async fn f<'a>(&'a self) -> u8 where Self: "
+      "Sync { 1 } }",
+      "struct S;",
+  };
+  for (const char* text : items) {
+    SCOPED_TRACE(text);
+    for (const char* args : {"", "?Send", "foo"}) {
+      TokenStream in = corvane_test::lex_with_invisible(text).tokens;
+      TokenStream out = corvane::expand_attribute(syntax::lex(args).tokens, in);
+      Written w = write(in, out);
+      EXPECT_EQ(mismatch(decode(w.records, w.text, in), out), "");
+      // Only the error on `struct`, at the user's token, has no run.
+      if (std::string_view(text) != "struct S;" || std::string_view(args) == "foo") {
+        EXPECT_GT(w.sources, 0u);
+        EXPECT_LT(w.records.size(), out.size());
+      }
+    }
+  }
+}
+
+TEST(Abi, EachRunTextIsSentOnce) {
+  TokenStream in = syntax::lex("impl T for S { async fn f(&self) {} async fn g(&self) {} }").tokens;
+  TokenStream out = corvane::expand_attribute({}, in);
+  Written w = write(in, out);
+  std::vector<uint32_t> offsets;
+  for (const CorvaneToken& r : w.records)
+    if (r.kind == 5) offsets.push_back(r.text_offset);
+  std::vector<uint32_t> distinct = offsets;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_LT(distinct.size(), offsets.size());  // both methods' lint attributes share one text
+}
+
+TEST(Abi, AnUnchangedItemIsHandedBackWithoutRecords) {
   TokenStream item = corvane_test::lex_with_invisible(
                          "/// doc \"x\"\n#[a] trait r#T<'a> { const X: u8 = $(1 + 1) * 2; fn f(&self) -> &'a str; }")
                          .tokens;
   FlatStream args(TokenStream{}), in(item);
   CorvaneResult result = expand_flat(args, in);
   ASSERT_EQ(result.fault, nullptr);
-  ASSERT_EQ(result.output.len, in.tokens.size());
-  for (size_t i = 0; i < in.tokens.size(); ++i) {
-    SCOPED_TRACE(i);
-    const CorvaneToken& a = in.tokens[i];
-    const CorvaneToken& b = result.output.tokens[i];
-    EXPECT_EQ(a.kind, b.kind);
-    EXPECT_EQ(a.delimiter, b.delimiter);
-    EXPECT_EQ(a.spacing, b.spacing);
-    EXPECT_EQ(std::string_view(in.text).substr(a.text_offset, a.text_len),
-              std::string_view(result.output.text + b.text_offset, b.text_len));
-    EXPECT_EQ(std::memcmp(&a.span, &b.span, sizeof a.span), 0);
-    EXPECT_EQ(std::memcmp(&a.group_span, &b.group_span, sizeof a.group_span), 0);
-  }
   EXPECT_EQ(result.item_unchanged, 1u);
+  EXPECT_EQ(result.output.len, 0u);
   corvane_free(&result);
   EXPECT_EQ(result.owner, nullptr);
 }
@@ -250,13 +376,17 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
   ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
 
-  std::vector<CorvaneToken> records(out.size(), CorvaneToken{});
-  corvane::mark_copied_groups(in, out, records);
+  std::vector<uint8_t> copied = corvane::copied_groups(in, out);
   std::string marks;
   for (size_t i = 0; i < out.size(); ++i)
-    if (out[i].is_open()) marks += records[i].copied ? 'c' : '-';
+    if (out[i].is_open()) marks += copied[i] ? 'c' : '-';
   // `{`, `(b`, `[c` (inside a copied group, so not looked at), `(e`, `[]`.
   EXPECT_EQ(marks, "-c-c-");
+
+  // A copied group crosses as its Open record alone.
+  Written w = write(in, out);
+  EXPECT_EQ(mismatch(decode(w.records, w.text, in), out), "");
+  EXPECT_EQ(w.records.size(), 1u + 3u + 1u + 1u + 2u);
 }
 
 TEST(Abi, DeepNestingNeedsNoStack) {
@@ -267,14 +397,14 @@ TEST(Abi, DeepNestingNeedsNoStack) {
   FlatStream args(TokenStream{}), in(deep);
   CorvaneResult result = expand_flat(args, in);
   EXPECT_EQ(result.fault, nullptr);
-  EXPECT_EQ(result.output.len, 10u);  // not an item: one compile error
+  EXPECT_EQ(result.output.len, 1u);  // not an item: one compile error, at the call site
   corvane_free(&result);
 
   // As arguments, deep nesting is refused like any other argument.
   FlatStream empty(TokenStream{});
   result = expand_flat(in, empty);
   EXPECT_EQ(result.fault, nullptr);
-  EXPECT_EQ(result.output.len, 10u);
+  EXPECT_EQ(result.output.len, 1u);
   corvane_free(&result);
 }
 

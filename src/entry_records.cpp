@@ -1,0 +1,256 @@
+// The output side of the C boundary: which groups go back as the host's own,
+// and the records the bridge rebuilds the output from. Most output tokens are
+// generated ones with the call-site span; the bridge would otherwise make
+// each of them through the host's token API, one call at a time and in
+// unoptimised code, so runs of them cross as source text the host lexes in
+// one go.
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "entry.hpp"
+
+namespace corvane {
+namespace {
+
+using syntax::Delimiter;
+using syntax::Spacing;
+using syntax::Token;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+constexpr uint8_t kSourceRecord = 5;
+
+// Runs shorter than this cost the host more as a lexed text of their own than
+// as single tokens.
+constexpr size_t kShortestRun = 4;
+
+bool tokens_equal(const Token& a, const Token& b) {
+  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
+         a.group_span == b.group_span && a.text == b.text;
+}
+
+bool at_call_site(const Token& t) { return t.span == syntax::call_site(); }
+
+bool is_ascii_word(std::string_view s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char c : s)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Names that the host lexes back as the same identifier. Non-ASCII names are
+// left to the host's own constructor (it normalises them), and so are raw
+// names that cannot be raw.
+bool lexes_as_ident(std::string_view text) {
+  if (text.substr(0, 2) != "r#") return is_ascii_word(text);
+  std::string_view name = text.substr(2);
+  return is_ascii_word(name) && name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
+}
+
+// Literals whose text lexes the same in every edition; a negative number is
+// one literal here but two tokens as text.
+bool lexes_as_literal(std::string_view text) { return !text.empty() && text[0] != '-' && text[0] != 'c'; }
+
+// Whether leaf token `i` can be written as text inside a run, given whether
+// the token after it can (`next_ok`). A joint punct keeps its spacing only
+// when written against the punct that follows it, and the pair must not open
+// a comment; a lifetime's apostrophe is joint to a plain name.
+bool leaf_in_run(const TokenStream& out, size_t i, bool next_ok) {
+  const Token& t = out[i];
+  if (!at_call_site(t)) return false;
+  switch (t.kind) {
+    case TokenKind::Ident: return lexes_as_ident(t.text);
+    case TokenKind::Literal: return lexes_as_literal(t.text);
+    case TokenKind::Punct: {
+      if (t.text.size() != 1) return false;
+      char c = t.text[0];
+      if (t.spacing == Spacing::Alone) return c != '\'';
+      if (!next_ok || i + 1 >= out.size()) return false;
+      const Token& next = out[i + 1];
+      if (c == '\'') return next.is_ident() && next.text.substr(0, 2) != "r#";
+      if (!next.is_punct() || next.text[0] == '\'') return false;
+      return !(c == '/' && (next.text[0] == '/' || next.text[0] == '*'));
+    }
+    default: return false;
+  }
+}
+
+// For each token, whether it can go into a run: a leaf by leaf_in_run, an
+// Open or Close when its whole group can (plain delimiters at the call site,
+// every token inside in a run too).
+std::vector<uint8_t> run_candidates(const TokenStream& out) {
+  std::vector<uint8_t> ok(out.size(), 0);
+  for (size_t i = out.size(); i-- > 0;) {
+    if (out[i].is_open() || out[i].is_close()) continue;
+    ok[i] = leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
+  }
+  std::vector<std::pair<size_t, bool>> open;  // (index of the Open, group fit so far)
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    if (t.is_open()) {
+      bool plain = t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
+      open.emplace_back(i, plain);
+    } else if (t.is_close()) {
+      auto [at, fits] = open.back();
+      open.pop_back();
+      fits = fits && at_call_site(t);
+      ok[at] = ok[i] = fits;
+      if (!fits && !open.empty()) open.back().second = false;
+    } else if (!ok[i] && !open.empty()) {
+      open.back().second = false;
+    }
+  }
+  return ok;
+}
+
+char delimiter_char(Delimiter d, bool open) {
+  switch (d) {
+    case Delimiter::Parenthesis: return open ? '(' : ')';
+    case Delimiter::Brace: return open ? '{' : '}';
+    default: return open ? '[' : ']';
+  }
+}
+
+class RecordWriter {
+ public:
+  RecordWriter(const TokenStream& out, std::vector<CorvaneToken>& records, std::string& text)
+      : out_(out), records_(records), text_(text) {}
+
+  void token(size_t i, uint8_t copied) {
+    const Token& t = out_[i];
+    CorvaneToken r{};
+    r.kind = static_cast<uint8_t>(t.kind);
+    r.delimiter = static_cast<uint8_t>(t.delimiter);
+    r.spacing = static_cast<uint8_t>(t.spacing);
+    r.copied = copied;
+    r.span = CorvaneSpan{t.span.lo, t.span.hi, t.span.mixed_site ? 1u : 0u};
+    r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, t.group_span.mixed_site ? 1u : 0u};
+    r.text_offset = offset();
+    text_ += t.text;
+    r.text_len = offset() - r.text_offset;
+    records_.push_back(r);
+  }
+
+  bool run_empty() const { return run_length_ == 0; }
+
+  // Adds tokens [from, to) to the pending run.
+  void extend_run(size_t from, size_t to) {
+    if (run_length_ == 0) run_start_ = from;
+    run_length_ += to - from;
+  }
+
+  // Writes the pending run, as one source record when it is long enough.
+  void end_run(size_t end) {
+    if (run_length_ == 0) return;
+    if (run_length_ < kShortestRun) {
+      for (size_t i = run_start_; i < end; ++i) token(i, 0);
+    } else {
+      CorvaneToken r{};
+      r.kind = kSourceRecord;
+      r.text_offset = offset();
+      // A leading space keeps the host from reading a shebang or front matter.
+      text_ += ' ';
+      for (size_t i = run_start_; i < end; ++i) source_text(out_[i]);
+      r.text_len = offset() - r.text_offset;
+      // The same text is sent once: the host lexes it once and reuses the
+      // tokens for every record that names it.
+      std::string_view run(text_.data() + r.text_offset, r.text_len);
+      auto [first, added] = runs_.try_emplace(std::string(run), r.text_offset);
+      if (!added) {
+        text_.resize(r.text_offset);
+        r.text_offset = first->second;
+      }
+      records_.push_back(r);
+    }
+    run_length_ = 0;
+  }
+
+ private:
+  void source_text(const Token& t) {
+    switch (t.kind) {
+      case TokenKind::Open:
+      case TokenKind::Close: text_ += delimiter_char(t.delimiter, t.is_open()); break;
+      default:
+        text_ += t.text;
+        if (t.is_punct() && t.spacing == Spacing::Joint) return;
+    }
+    text_ += ' ';
+  }
+
+  uint32_t offset() const {
+    if (text_.size() > UINT32_MAX) throw std::length_error("output text over 4 GiB");
+    return static_cast<uint32_t>(text_.size());
+  }
+
+  const TokenStream& out_;
+  std::vector<CorvaneToken>& records_;
+  std::string& text_;
+  size_t run_start_ = 0;
+  size_t run_length_ = 0;                           // in tokens
+  std::unordered_map<std::string, uint32_t> runs_;  // text of each run sent, to its offset
+};
+
+}  // namespace
+
+std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out) {
+  std::vector<uint8_t> copied(out.size(), 0);
+  std::vector<std::pair<uint32_t, size_t>> input_open;  // (group-span handle, index of the input Open)
+  std::vector<size_t> input_close(in.size(), 0);
+  std::vector<size_t> open_stack;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].kind == TokenKind::Close) {
+      input_close[open_stack.back()] = i;
+      open_stack.pop_back();
+    }
+    if (in[i].kind != TokenKind::Open) continue;
+    open_stack.push_back(i);
+    input_open.emplace_back(in[i].group_span.lo, i);
+  }
+  std::sort(input_open.begin(), input_open.end());
+  size_t budget = 4 * (in.size() + out.size()) + 4096;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    if (t.kind != TokenKind::Open) continue;
+    auto found = std::lower_bound(input_open.begin(), input_open.end(), std::make_pair(t.group_span.lo, size_t{0}));
+    if (found == input_open.end() || found->first != t.group_span.lo) continue;
+    size_t a = found->second;
+    size_t a_end = input_close[a];
+    size_t b_end = i + (a_end - a);
+    if (b_end >= out.size()) continue;
+    size_t k = 0;
+    while (k <= a_end - a && budget > 0 && tokens_equal(in[a + k], out[i + k])) ++k, --budget;
+    if (k <= a_end - a) continue;
+    copied[i] = 1;
+    i = b_end;
+  }
+  return copied;
+}
+
+void write_records(const TokenStream& out, const std::vector<uint8_t>& copied, std::vector<CorvaneToken>& records,
+                   std::string& text) {
+  std::vector<uint8_t> in_run = run_candidates(out);
+  RecordWriter writer(out, records, text);
+  for (size_t i = 0; i < out.size();) {
+    if (copied[i]) {
+      writer.end_run(i);
+      writer.token(i, 1);
+      i = syntax::matching_close(out, i) + 1;
+    } else if (in_run[i] && !(writer.run_empty() && out[i].is_punct('-'))) {
+      // (A run never starts with `-`: the host would read `---` there as
+      // front matter.)
+      size_t next = out[i].is_open() ? syntax::matching_close(out, i) + 1 : i + 1;
+      writer.extend_run(i, next);
+      i = next;
+    } else {
+      writer.end_run(i);
+      writer.token(i, 0);
+      ++i;
+    }
+  }
+  writer.end_run(out.size());
+}
+
+}  // namespace corvane
