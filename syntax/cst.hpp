@@ -60,7 +60,8 @@ struct Element {
   NodePtr node;                 // owned; copied deeply
 
   Element() = default;
-  explicit Element(Token t) : token(std::move(t)) {}
+  explicit Element(const Token& t) : token(t) {}
+  explicit Element(Token&& t) : token(std::move(t)) {}
   explicit Element(Node n);
   Element(const Element& other);
   Element& operator=(const Element& other);
@@ -79,7 +80,9 @@ struct Node {
   Node() = default;
   explicit Node(NodeKind k) : kind(k) {}
 
-  void push(Token t) { children.emplace_back(std::move(t)); }
+  // A token is copied or moved straight into its place.
+  void push(const Token& t) { children.emplace_back(t); }
+  void push(Token&& t) { children.emplace_back(std::move(t)); }
   void push(Node n) { children.emplace_back(std::move(n)); }
 
   bool is(NodeKind k) const { return kind == k; }

@@ -100,7 +100,9 @@ void append_unicode_escape(std::string& out, char32_t c) {
 // The doc text as the string literal the compiler makes of a doc comment:
 // every character through `char::escape_debug`.
 std::string doc_literal(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
   for (size_t i = 0; i < text.size();) {
     size_t len;
     char32_t c = decode(text, i, len);
