@@ -180,18 +180,6 @@ void check_item(const TokenStream& in, const TokenStream& out) {
   if (items != 1) fail("the output holds " + std::to_string(items) + " items");
 }
 
-bool same_token(const Token& x, const Token& y) {
-  return x.kind == y.kind && x.text == y.text && x.spacing == y.spacing && x.delimiter == y.delimiter &&
-         x.span == y.span && x.group_span == y.group_span;
-}
-
-bool same_stream(const TokenStream& a, const TokenStream& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_token(a[i], b[i])) return false;
-  return true;
-}
-
 // A copied group must equal the input group whose whole span it carries.
 void check_copies(const TokenStream& in, const Answer& a) {
   for (size_t i = 0; i < a.tokens.size(); ++i) {
@@ -202,7 +190,7 @@ void check_copies(const TokenStream& in, const Answer& a) {
     const size_t len = syntax::matching_close(in, k) - k + 1;
     if (i + len > a.tokens.size()) fail("copied group is cut short");
     for (size_t j = 0; j < len; ++j)
-      if (!same_token(in[k + j], a.tokens[i + j])) fail("copied group differs from its input");
+      if (in[k + j] != a.tokens[i + j]) fail("copied group differs from its input");
   }
 }
 
@@ -219,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("two calls gave different answers");
 
   for (const Token& t : first.tokens) check_rebuildable(t);
-  if (first.unchanged && !same_stream(first.tokens, call.item))
+  if (first.unchanged && first.tokens != call.item)
     fail("marked unchanged, but the output differs from the item");
   check_copies(call.item, first);
   std::vector<tools::ReportedError> errors;

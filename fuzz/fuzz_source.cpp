@@ -25,11 +25,6 @@ using namespace syntax;
   std::abort();
 }
 
-bool same_token(const Token& a, const Token& b) {
-  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
-         a.group_span == b.group_span && a.text == b.text;
-}
-
 bool parse(const TokenStream& tokens, Edition edition, Node& file, Error& error) {
   TokenBuffer buffer(tokens);
   return parse_file(buffer, file, error, edition);
@@ -66,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TokenStream printed = print(file);
   if (printed.size() != lexed.tokens.size()) fail("printing changed the number of tokens", to_text(printed));
   for (size_t i = 0; i < printed.size(); ++i)
-    if (!same_token(printed[i], lexed.tokens[i])) fail("printing changed a token", to_text(printed));
+    if (printed[i] != lexed.tokens[i]) fail("printing changed a token", to_text(printed));
 
   // Written after a comment: tokens at the very start of a file could read
   // as a shebang line (`#!x`) or a front-matter fence (`---`) there.

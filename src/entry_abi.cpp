@@ -60,18 +60,6 @@ TokenStream read_stream(const CorvaneStream* in) {
   return out;
 }
 
-bool same_token(const Token& a, const Token& b) {
-  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
-         a.group_span == b.group_span && a.text == b.text;
-}
-
-bool same_stream(const TokenStream& a, const TokenStream& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_token(a[i], b[i])) return false;
-  return true;
-}
-
 void publish(ResultStorage* storage, CorvaneResult* result) {
   result->owner = storage;
   if (!storage->fault.empty()) {
@@ -117,7 +105,7 @@ extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* i
     storage = new ResultStorage();
     TokenStream input = read_stream(item);
     TokenStream output = expand_attribute(read_stream(args), input);
-    bool unchanged = same_stream(input, output);
+    bool unchanged = input == output;
     if (!unchanged) write_records(output, copied_groups(input, output), storage->tokens, storage->text);
     publish(storage, result);
     result->item_unchanged = unchanged ? 1 : 0;

@@ -27,11 +27,6 @@ constexpr uint8_t kSourceRecord = 5;
 // as single tokens.
 constexpr size_t kShortestRun = 4;
 
-bool tokens_equal(const Token& a, const Token& b) {
-  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
-         a.group_span == b.group_span && a.text == b.text;
-}
-
 bool at_call_site(const Token& t) { return t.span == syntax::call_site(); }
 
 bool is_ascii_word(std::string_view s) {
@@ -221,7 +216,7 @@ std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out
     size_t b_end = i + (a_end - a);
     if (b_end >= out.size()) continue;
     size_t k = 0;
-    while (k <= a_end - a && budget > 0 && tokens_equal(in[a + k], out[i + k])) ++k, --budget;
+    while (k <= a_end - a && budget > 0 && in[a + k] == out[i + k]) ++k, --budget;
     if (k <= a_end - a) continue;
     copied[i] = 1;
     i = b_end;

@@ -59,6 +59,9 @@ struct Token {
   bool is_open() const { return kind == TokenKind::Open; }
   bool is_open(Delimiter d) const { return kind == TokenKind::Open && delimiter == d; }
   bool is_close() const { return kind == TokenKind::Close; }
+
+  // Every field equal: kind, delimiter, spacing, both spans and the text.
+  friend bool operator==(const Token&, const Token&) = default;
 };
 
 using TokenStream = std::vector<Token>;

@@ -35,7 +35,7 @@ Outcome parse_on_small_stack(const TokenStream& tokens, const SourceMap& map) {
     TokenStream printed = print(file);
     outcome.printed_exactly = printed.size() == tokens.size();
     for (size_t i = 0; outcome.printed_exactly && i < printed.size(); ++i)
-      outcome.printed_exactly = corvane_test::same_token(printed[i], tokens[i]);
+      outcome.printed_exactly = printed[i] == tokens[i];
   });
   return outcome;
 }

@@ -101,11 +101,6 @@ inline std::string glued(const syntax::TokenStream& tokens) { return tokens_as_t
 
 // ---- comparing streams -------------------------------------------------------
 
-inline bool same_token(const syntax::Token& a, const syntax::Token& b) {
-  return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.text == b.text &&
-         a.span == b.span && a.group_span == b.group_span;
-}
-
 inline std::string describe(const syntax::Token& t, const syntax::SourceMap& map) {
   std::string kind = t.is_open() ? "open" : t.is_close() ? "close" : "";
   return kind + "`" + t.text + "`@" + map.location(t.span) +
@@ -119,7 +114,7 @@ inline ::testing::AssertionResult same_tokens(const syntax::TokenStream& want, c
     return ::testing::AssertionFailure() << want.size() << " tokens expected, got " << got.size() << ": "
                                          << syntax::to_text(got);
   for (size_t i = 0; i < want.size(); ++i) {
-    if (!same_token(want[i], got[i]))
+    if (want[i] != got[i])
       return ::testing::AssertionFailure() << "token " << i << ": expected " << describe(want[i], map) << ", got "
                                            << describe(got[i], map);
   }
