@@ -58,33 +58,7 @@ TOML
   } >"$dir/src/lib.rs"
 }
 
-mkdir -p "$work/identity/src"
-cat >"$work/identity/Cargo.toml" <<'TOML'
-[package]
-name = "identity"
-version = "0.0.0"
-edition = "2021"
-publish = false
-
-[lib]
-proc-macro = true
-
-[dependencies]
-syn = { version = "2", features = ["full"] }
-quote = "1"
-proc-macro2 = "1"
-
-[workspace]
-TOML
-cat >"$work/identity/src/lib.rs" <<'RS'
-use proc_macro::TokenStream;
-
-#[proc_macro_attribute]
-pub fn identity(_args: TokenStream, item: TokenStream) -> TokenStream {
-    let item = syn::parse_macro_input!(item as syn::Item);
-    quote::quote!(#item).into()
-}
-RS
+bench/syn_identity_crate.sh "$work/identity"
 
 make_crate corvane "corvane = { path = \"$root\" }" "corvane::corvane" annotated
 make_crate by-hand "" "" expanded
