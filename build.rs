@@ -11,9 +11,7 @@
 use std::env;
 use std::ffi::OsString;
 use std::path::{Path, PathBuf};
-use std::process::{exit, Command, Output};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
+use std::process::{exit, Child, Command, Output, Stdio};
 use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
@@ -186,8 +184,9 @@ fn object_path(unit: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
     out_dir.join(format!("{stem}.{}", toolchain.object_ext))
 }
 
-/// Compiles every unit, one compiler process each, as many at a time as cargo
-/// allows this build script.
+/// Compiles every unit, one compiler process each, all at once: there are
+/// never more units than cargo allows this build script jobs. The processes
+/// run side by side without threads here.
 fn compile_all(
     compiler: &OsString,
     toolchain: &Toolchain,
@@ -195,36 +194,27 @@ fn compile_all(
     sources: &[PathBuf],
     out_dir: &Path,
 ) -> Vec<PathBuf> {
-    let next = AtomicUsize::new(0);
-    let failures: Mutex<Vec<String>> = Mutex::new(Vec::new());
     let missing = format!(
         "corvane is partly written in C++ and found no C++ compiler `{}`: {}, or set CXX to one.",
         compiler.to_string_lossy(),
         toolchain.install_hint
     );
     let objects: Vec<PathBuf> = sources.iter().map(|s| object_path(s, out_dir, toolchain)).collect();
-    thread::scope(|scope| {
-        for _ in 0..jobs().min(sources.len()) {
-            scope.spawn(|| loop {
-                let i = next.fetch_add(1, Ordering::Relaxed);
-                let Some(source) = sources.get(i) else { break };
-                let mut cmd = Command::new(compiler);
-                cmd.args(toolchain.compile_flags).args(extra_flags).arg(source);
-                if let Some(glued) = toolchain.output_flag.strip_suffix(':') {
-                    let mut flag = OsString::from(glued);
-                    flag.push(":");
-                    flag.push(&objects[i]);
-                    cmd.arg(flag);
-                } else {
-                    cmd.arg(toolchain.output_flag).arg(&objects[i]);
-                }
-                if let Some(failure) = run(cmd, &missing) {
-                    failures.lock().unwrap_or_else(|e| e.into_inner()).push(failure);
-                }
-            });
+    let mut running = Vec::new();
+    for (source, object) in sources.iter().zip(&objects) {
+        let mut cmd = Command::new(compiler);
+        cmd.args(toolchain.compile_flags).args(extra_flags).arg(source);
+        if let Some(glued) = toolchain.output_flag.strip_suffix(':') {
+            let mut flag = OsString::from(glued);
+            flag.push(":");
+            flag.push(object);
+            cmd.arg(flag);
+        } else {
+            cmd.arg(toolchain.output_flag).arg(object);
         }
-    });
-    let mut failures = failures.into_inner().unwrap_or_else(|e| e.into_inner());
+        running.push(start(cmd, &missing));
+    }
+    let mut failures: Vec<String> = running.into_iter().filter_map(|run| run.and_then(finish).err()).collect();
     // A missing compiler fails every unit the same way; say it once.
     failures.sort();
     failures.dedup();
@@ -234,18 +224,29 @@ fn compile_all(
     objects
 }
 
-/// Runs a tool; returns what it printed when it failed, or `missing` when
-/// the tool does not exist.
-fn run(mut cmd: Command, missing: &str) -> Option<String> {
-    match cmd.output() {
-        Ok(Output { status, stdout, stderr }) if !status.success() => Some(format!(
+/// A started tool and how it was called, or what to say when it could not start.
+type Started = Result<(Command, Child), String>;
+
+/// Starts a tool with its output captured; `missing` is the failure when the
+/// tool does not exist.
+fn start(mut cmd: Command, missing: &str) -> Started {
+    match cmd.stdout(Stdio::piped()).stderr(Stdio::piped()).spawn() {
+        Ok(child) => Ok((cmd, child)),
+        Err(e) if e.kind() == std::io::ErrorKind::NotFound => Err(missing.to_owned()),
+        Err(e) => Err(format!("{cmd:?} could not start: {e}")),
+    }
+}
+
+/// Waits for a started tool; what it printed when it failed.
+fn finish((cmd, child): (Command, Child)) -> Result<(), String> {
+    match child.wait_with_output() {
+        Ok(Output { status, stdout, stderr }) if !status.success() => Err(format!(
             "{cmd:?} failed ({status}):\n{}{}",
             String::from_utf8_lossy(&stdout),
             String::from_utf8_lossy(&stderr)
         )),
-        Ok(_) => None,
-        Err(e) if e.kind() == std::io::ErrorKind::NotFound => Some(missing.to_owned()),
-        Err(e) => Some(format!("{cmd:?} could not start: {e}")),
+        Ok(_) => Ok(()),
+        Err(e) => Err(format!("{cmd:?} could not be waited for: {e}")),
     }
 }
 
@@ -272,7 +273,7 @@ fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) -> PathBuf {
         "corvane found no archiver `{}`: install binutils (or the C++ build tools), or set AR to one.",
         tool.to_string_lossy()
     );
-    if let Some(failure) = run(cmd, &missing) {
+    if let Err(failure) = start(cmd, &missing).and_then(finish) {
         fatal(&failure);
     }
     out_dir.to_path_buf()
