@@ -134,24 +134,14 @@ class ReplaceImplTraitWithInfer : public syntax::Walker {
   }
 };
 
-class AssociatedTypeImplTraits : public syntax::ConstWalker {
- public:
-  explicit AssociatedTypeImplTraits(const ImplTraitAssocTypes& names) : names_(names) {}
-  bool found = false;
-
-  void visit_TypePath(const Node& node) override {
-    const Node& path = *node.find(NodeKind::Path);
-    std::vector<const Node*> segments = syntax::path_segments(path);
-    if (path.find(NodeKind::QSelf) == nullptr && segments.size() == 2 &&
-        syntax::segment_ident(*segments[0])->text == "Self" &&
-        names_.contains(syntax::segment_ident(*segments[1])->text))
-      found = true;
-    descend(node);
-  }
-
- private:
-  const ImplTraitAssocTypes& names_;
-};
+// `Self::Name` for an associated type `Name` of the set.
+bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocTypes& names) {
+  const Node& path = *type_path.find(NodeKind::Path);
+  std::vector<const Node*> segments = syntax::path_segments(path);
+  return path.find(NodeKind::QSelf) == nullptr && segments.size() == 2 &&
+         syntax::segment_ident(*segments[0])->text == "Self" &&
+         names.contains(syntax::segment_ident(*segments[1])->text);
+}
 
 // `Box::pin(async move { INNER })`, spanned by the method's `async`.
 Node pinned_future(std::vector<Element> inner, Span span) {
@@ -199,9 +189,18 @@ void replace_impl_trait_with_infer(Node& type) {
 
 bool contains_associated_type_impl_trait(const Context& context, const Node& type) {
   if (context.kind != Context::Kind::Impl) return false;
-  AssociatedTypeImplTraits walker(*context.associated_type_impl_traits);
-  walker.visit(type);
-  return walker.found;
+  // Every node of the type, in no particular order; a stack rather than
+  // recursion, as a type can be nested as deep as the parser allows.
+  std::vector<const Node*> pending{&type};
+  while (!pending.empty()) {
+    const Node* node = pending.back();
+    pending.pop_back();
+    if (node->is(NodeKind::TypePath) && names_impl_trait_assoc_type(*node, *context.associated_type_impl_traits))
+      return true;
+    for (const Element& e : node->children)
+      if (e.is_node()) pending.push_back(e.node.get());
+  }
+  return false;
 }
 
 void transform_block(const Context& context, const Node& written_sig, Node& block) {

@@ -15,10 +15,7 @@ inline constexpr int kMaxWalkDepth = 8 * kMaxDepth;
 class BoundedWalker : public Walker {
  public:
   // Every kind's default: the node's children, unless `skips` turns it down.
-#define CORVANE_NODE(kind, category) \
-  void visit_##kind(Node& node) override { walk(node); }
-#include "nodes.def"
-#undef CORVANE_NODE
+  void visit_default(Node& node) override { walk(node); }
 
  protected:
   // Visits the children of `node` one level deeper, or nothing once the walk

@@ -56,8 +56,8 @@ class NodePtr {
 
 // A child of a node: a token, or a node of its own.
 struct Element {
-  Token token;                  // meaningful when node is null
-  NodePtr node;                 // owned; copied deeply
+  Token token;   // meaningful when node is null
+  NodePtr node;  // owned; copied deeply
 
   Element() = default;
   explicit Element(const Token& t) : token(t) {}
@@ -123,8 +123,12 @@ class Walker {
   void visit(Node& node);
   void descend(Node& node);
   virtual void visit_token(Token&) {}
+  // What the handler of every kind does unless overridden. A walker that
+  // changes the default for all kinds overrides this one function rather
+  // than a whole table of them, each compiled in every unit using it.
+  virtual void visit_default(Node& node) { descend(node); }
 #define CORVANE_NODE(kind, category) \
-  virtual void visit_##kind(Node& node) { descend(node); }
+  virtual void visit_##kind(Node& node) { visit_default(node); }
 #include "nodes.def"
 #undef CORVANE_NODE
 };
