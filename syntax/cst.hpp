@@ -140,8 +140,9 @@ class ConstWalker {
   void visit(const Node& node);
   void descend(const Node& node);
   virtual void visit_token(const Token&) {}
+  virtual void visit_default(const Node& node) { descend(node); }
 #define CORVANE_NODE(kind, category) \
-  virtual void visit_##kind(const Node& node) { descend(node); }
+  virtual void visit_##kind(const Node& node) { visit_default(node); }
 #include "nodes.def"
 #undef CORVANE_NODE
 };
