@@ -214,12 +214,18 @@ fn compile_all(
         }
         running.push(start(cmd, &missing));
     }
-    let mut failures: Vec<String> = running.into_iter().filter_map(|run| run.and_then(finish).err()).collect();
     // A missing compiler fails every unit the same way; say it once.
-    failures.sort();
-    failures.dedup();
+    let mut failures = String::new();
+    for run in running {
+        if let Err(failure) = run.and_then(finish) {
+            if !failures.contains(&failure) {
+                failures.push_str(&failure);
+                failures.push('\n');
+            }
+        }
+    }
     if !failures.is_empty() {
-        fatal(&failures.join("\n"));
+        fatal(failures.trim_end());
     }
     objects
 }
