@@ -9,13 +9,7 @@
 #   bench/user_build_cost.sh [runs]    (JOBS=N limits cargo's parallelism)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! /usr/bin/time -f '' true 2>/dev/null; then
-  echo "bench/user_build_cost.sh needs GNU time at /usr/bin/time (Debian: apt install time)" >&2
-  exit 1
-fi
 root=$PWD
-runs=${1:-3}
-jobs=${JOBS:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -67,29 +61,5 @@ RS
 user_crate with-corvane "corvane = { path = \"$root\" }" '#[corvane::corvane]'
 user_crate with-syn "identity = { path = \"$work/identity\" }" '#[identity::identity]'
 
-# Runs a clean build of the manifest; prints "wall cpu" in seconds.
-clean_build() {
-  local manifest=$1 target=$work/target-$2
-  rm -rf "$target"
-  CARGO_TARGET_DIR=$target /usr/bin/time -f '%e %U %S' -o "$work/time" \
-    cargo build --quiet --offline -j "$jobs" --manifest-path "$manifest"
-  awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' "$work/time"
-}
-
-declare -a cw cc sw sc
-for ((i = 0; i < runs; i++)); do
-  read -r w c < <(clean_build "$work/with-corvane/Cargo.toml" corvane)
-  cw+=("$w"); cc+=("$c")
-  read -r w c < <(clean_build "$work/with-syn/Cargo.toml" syn)
-  sw+=("$w"); sc+=("$c")
-done
-
-min() { printf '%s\n' "$@" | sort -n | head -n 1; }
-c_wall=$(min "${cw[@]}"); c_cpu=$(min "${cc[@]}")
-s_wall=$(min "${sw[@]}"); s_cpu=$(min "${sc[@]}")
-printf 'clean cargo build of a tokio program, -j %s, best of %s\n' "$jobs" "$runs"
-printf '%-28s %8s %8s\n' "" "wall s" "cpu s"
-printf '%-28s %8s %8s\n' "with #[corvane]" "$c_wall" "$c_cpu"
-printf '%-28s %8s %8s\n' "with the syn identity" "$s_wall" "$s_cpu"
-awk -v a="$c_wall" -v b="$s_wall" -v c="$c_cpu" -v d="$s_cpu" \
-  'BEGIN { printf "%-28s %8.2f %8.2f\n", "ratio corvane / syn", a / b, c / d }'
+bench/compare_clean_builds.sh "clean cargo build of a tokio program" "${1:-3}" \
+  "with #[corvane]" "$work/with-corvane/Cargo.toml" "with the syn identity" "$work/with-syn/Cargo.toml"
