@@ -1,5 +1,7 @@
 #include "error.hpp"
 
+#include "utf8.hpp"
+
 namespace syntax {
 
 TokenStream render_compile_errors(const Error& error) {
@@ -19,20 +21,6 @@ TokenStream render_compile_errors(const Error& error) {
 }
 
 namespace {
-
-const char kHex[] = "0123456789abcdef";
-
-void append_code_point_escape(std::string& out, uint32_t c) {
-  char digits[8];
-  int n = 0;
-  do {
-    digits[n++] = kHex[c & 0xf];
-    c >>= 4;
-  } while (c != 0);
-  out += "\\u{";
-  while (n > 0) out += digits[--n];
-  out += '}';
-}
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the bytes
 // there are not well-formed UTF-8 (overlong forms and surrogates included).
@@ -67,7 +55,7 @@ std::string string_literal(const std::string& text) {
     if (len == 0) {
       // Not UTF-8: the byte cannot appear in a Rust string, so it becomes the
       // replacement character rather than an unreadable literal.
-      append_code_point_escape(out, 0xfffd);
+      append_unicode_escape(out, 0xfffd);
       ++i;
       continue;
     }
@@ -80,7 +68,7 @@ std::string string_literal(const std::string& text) {
       case '\0': out += "\\0"; break;
       default:
         if (c < 0x20 || c == 0x7f || is_bidi_control(c)) {
-          append_code_point_escape(out, c);
+          append_unicode_escape(out, c);
         } else {
           out.append(text, i, len);
         }

@@ -2,30 +2,14 @@
 
 #include <cstdlib>
 
+#include "utf8.hpp"
+
 namespace tools {
 namespace {
 
 using syntax::Delimiter;
 using syntax::Spacing;
 using syntax::Token;
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 // `::core::compile_error! { "…" }` at `t`, ten tokens with the braces.
 bool is_invocation(const Token* t) {
@@ -63,7 +47,8 @@ bool string_literal_value(const std::string& lit, std::string& value) {
       case 'u': {
         const size_t close = lit.find('}', i);
         if (i + 1 >= lit.size() || lit[i + 1] != '{' || close == std::string::npos) return false;
-        append_utf8(value, static_cast<uint32_t>(std::strtoul(lit.substr(i + 2, close - i - 2).c_str(), nullptr, 16)));
+        syntax::append_utf8(value,
+                            static_cast<char32_t>(std::strtoul(lit.substr(i + 2, close - i - 2).c_str(), nullptr, 16)));
         i = close;
         break;
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "abi_support.hpp"
+#include "compile_errors.hpp"
 #include "src/args.hpp"
 #include "test_support.hpp"
 
@@ -56,46 +57,6 @@ TEST(Rendering, MessagesFollowEachOtherInOrder) {
             ":: core :: compile_error ! { \"first\" } :: core :: compile_error ! { \"second\" }");
 }
 
-// The value of a string literal's source text, decoded independently of the
-// escaping code: the escapes a Rust string literal allows.
-std::string literal_value(const std::string& lit) {
-  EXPECT_GE(lit.size(), 2u);
-  std::string out;
-  for (size_t i = 1; i + 1 < lit.size(); ++i) {
-    if (lit[i] != '\\') {
-      out += lit[i];
-      continue;
-    }
-    char e = lit[++i];
-    switch (e) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '0': out += '\0'; break;
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'u': {
-        size_t close = lit.find('}', i);
-        uint32_t c = static_cast<uint32_t>(std::stoul(lit.substr(i + 2, close - i - 2), nullptr, 16));
-        i = close;
-        if (c < 0x80) {
-          out += static_cast<char>(c);
-        } else if (c < 0x800) {
-          out += static_cast<char>(0xc0 | (c >> 6));
-          out += static_cast<char>(0x80 | (c & 0x3f));
-        } else {
-          out += static_cast<char>(0xe0 | (c >> 12));
-          out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-          out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-        break;
-      }
-      default: ADD_FAILURE() << "unknown escape \\" << e;
-    }
-  }
-  return out;
-}
-
 TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
   const std::string texts[] = {
       "expected `Send`",
@@ -114,7 +75,10 @@ TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
     ASSERT_EQ(back.tokens.size(), 1u);
     EXPECT_TRUE(back.tokens[0].is_literal());
     EXPECT_EQ(back.tokens[0].text, lit);
-    EXPECT_EQ(literal_value(lit), text);
+    // Decoded by the expansion tool's reader, independent of the escaping code.
+    std::string value;
+    ASSERT_TRUE(tools::string_literal_value(lit, value)) << lit;
+    EXPECT_EQ(value, text);
     EXPECT_EQ(lit.find('\xe2' /* first byte of the bidi controls */), std::string::npos);
   }
 }
