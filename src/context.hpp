@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "syntax/cst.hpp"
+#include "syntax/parser.hpp"
 
 namespace corvane {
 
@@ -38,8 +39,9 @@ struct Context {
   Kind kind = Kind::Trait;
   const syntax::Node* generics = nullptr;
   const syntax::Node* where_clause = nullptr;
-  std::vector<const syntax::Node*> supertraits;                   // Trait only
+  std::vector<const syntax::Node*> supertraits;                      // Trait only
   const ImplTraitAssocTypes* associated_type_impl_traits = nullptr;  // Impl only
+  syntax::Edition edition = syntax::Edition::E2021;                  // the item's
 
   bool is_trait() const { return kind == Kind::Trait; }
 

@@ -107,8 +107,9 @@ Node* async_signature(Node& member) {
   return sig != nullptr && syntax::sig_async(*sig) != nullptr ? sig : nullptr;
 }
 
-void expand_trait(Node& trait, bool is_local) {
+void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
   Context context = Context::for_trait(trait);
+  context.edition = edition;
   LintAttrs lints;
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
@@ -142,11 +143,12 @@ void expand_bodyless(const Context& context, Node& raw, bool is_local, LintAttrs
   for (syntax::Token& t : printed) raw.push(std::move(t));
 }
 
-void expand_impl(Node& impl, bool is_local) {
+void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
   // Collected before any method is touched: a type written after a method
   // counts for it too.
   ImplTraitAssocTypes impl_traits = collect_impl_trait_assoc_types(impl);
   Context context = Context::for_impl(impl, impl_traits);
+  context.edition = edition;
   LintAttrs lints;
   for (Node* member : syntax::item_members(impl)) {
     if (member->is(NodeKind::Verbatim)) {
@@ -170,9 +172,9 @@ Node lint_suppress_without_body() { return allow_attribute(kLintsWithoutBody.dat
 
 void expand(Item& item, bool is_local) {
   if (item.kind == ItemKind::Trait) {
-    expand_trait(item.node, is_local);
+    expand_trait(item.node, item.edition, is_local);
   } else {
-    expand_impl(item.node, is_local);
+    expand_impl(item.node, item.edition, is_local);
   }
 }
 

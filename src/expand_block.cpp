@@ -101,9 +101,9 @@ Node block_expr(Node block) {
 
 // `let PAT: TYPE = BODY;` from the template `let PAT: TYPE = {};`, the body
 // moved in as it is rather than read again.
-Node let_body(TokenStream let_tokens, Node body) {
+Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
   std::vector<Element> parsed;
-  read_stmts(std::move(let_tokens), parsed);
+  read_stmts(std::move(let_tokens), item_edition, parsed);
   Node let = std::move(*parsed.front().node);
   for (Element& e : let.children)
     if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
@@ -248,13 +248,13 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
-    read_stmts(std::move(all_bindings), inner);
-    inner.emplace_back(let_body(syntax::lex_tokens("let _: () = {};"), std::move(body)));
+    read_stmts(std::move(all_bindings), context.edition, inner);
+    inner.emplace_back(let_body(syntax::lex_tokens("let _: () = {};"), std::move(body), context.edition));
   } else if (contains_associated_type_impl_trait(context, *written)) {
     if (bindings.empty()) {
       for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
     } else {
-      read_stmts(std::move(all_bindings), inner);
+      read_stmts(std::move(all_bindings), context.edition, inner);
       Node tail(NodeKind::ExprStmt);
       tail.push(block_expr(std::move(body)));
       inner.emplace_back(std::move(tail));
@@ -264,13 +264,13 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     replace_impl_trait_with_infer(r2);
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
-    read_stmts(std::move(head), inner);
+    read_stmts(std::move(head), context.edition, inner);
     // The future's value is reported where the body ends: a borrow that
     // escapes through it then points at the user's code, not the attribute.
     Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
-    inner.emplace_back(
-        let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)), std::move(body)));
-    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), inner);
+    inner.emplace_back(let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)),
+                                std::move(body), context.edition));
+    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), context.edition, inner);
   }
 
   // The block's one statement is the pinned future.

@@ -221,11 +221,11 @@ void rewrite_param_pattern(Node& param, size_t index) {
   *pat = std::move(named);
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span) {
+Node future_return_type(TokenStream ret, bool is_local, Span span, syntax::Edition item_edition) {
   const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + 'corvane>>"
                               : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
                                 " + ::core::marker::Send + 'corvane>>";
-  return read_type(quoted(syntax::Quote(tmpl, span).with("ret", std::move(ret))));
+  return read_type(quoted(syntax::Quote(tmpl, span).with("ret", std::move(ret))), item_edition);
 }
 
 }  // namespace
@@ -337,7 +337,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, context.edition));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {

@@ -1,5 +1,6 @@
 #include "expand_util.hpp"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -46,21 +47,29 @@ namespace {
 // the front end accepted always reads back.
 constexpr int kGeneratedDepth = 16;
 
-Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::Parser&)) {
+// An item that reads only as 2015 code (`dyn` as a name) lends the generated
+// code 2015-only tokens, which the 2021 reading of the templates' own
+// keywords refuses; such code is read again as the item was.
+Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::Parser&),
+                    syntax::Edition item_edition = syntax::Edition::E2021) {
   syntax::TokenBuffer buffer(std::move(tokens));
-  syntax::Parser parser(syntax::Cursor::top(buffer));
-  parser.state.depth = -kGeneratedDepth;
-  Node node = rule(parser);
-  if (!syntax::finish_complete_parse(parser.state))
-    throw std::logic_error(std::string("corvane: generated ") + what +
-                           " does not parse: " + parser.state.error().first_text());
-  return node;
+  std::optional<syntax::Error> first_error;
+  for (syntax::Edition edition : {syntax::Edition::E2021, item_edition}) {
+    syntax::Parser parser(syntax::Cursor::top(buffer), edition);
+    parser.state.depth = -kGeneratedDepth;
+    Node node = rule(parser);
+    if (syntax::finish_complete_parse(parser.state)) return node;
+    if (!first_error) first_error = parser.state.take_error();
+    if (item_edition == syntax::Edition::E2021) break;
+  }
+  throw std::logic_error(std::string("corvane: generated ") + what + " does not parse: " + first_error->first_text());
 }
 
 }  // namespace
 
-Node read_type(TokenStream tokens) {
-  return read_generated(std::move(tokens), "type", [](syntax::Parser& p) { return p.parse_type(); });
+Node read_type(TokenStream tokens, syntax::Edition item_edition) {
+  return read_generated(
+      std::move(tokens), "type", [](syntax::Parser& p) { return p.parse_type(); }, item_edition);
 }
 
 Node read_where_pred(TokenStream tokens) {
@@ -76,12 +85,15 @@ Node read_attr(TokenStream tokens) {
   return read_generated(std::move(tokens), "attribute", [](syntax::Parser& p) { return p.parse_attr(); });
 }
 
-void read_stmts(TokenStream tokens, std::vector<Element>& into) {
-  Node holder = read_generated(std::move(tokens), "statements", [](syntax::Parser& p) {
-    Node stmts(NodeKind::Block);
-    while (!p.failed() && !p.cursor().at_end()) stmts.push(p.parse_stmt());
-    return stmts;
-  });
+void read_stmts(TokenStream tokens, syntax::Edition item_edition, std::vector<Element>& into) {
+  Node holder = read_generated(
+      std::move(tokens), "statements",
+      [](syntax::Parser& p) {
+        Node stmts(NodeKind::Block);
+        while (!p.failed() && !p.cursor().at_end()) stmts.push(p.parse_stmt());
+        return stmts;
+      },
+      item_edition);
   for (Element& e : holder.children) into.push_back(std::move(e));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../syntax/cst.hpp"
+#include "../syntax/parser.hpp"
 #include "../syntax/quote.hpp"
 
 namespace corvane {
@@ -26,12 +27,13 @@ void erase_token(syntax::Node& node, const syntax::Token* token);
 syntax::TokenStream quoted(const syntax::Quote& quote);
 
 // Generated tokens read back through the parser. They are formed from fixed
-// templates and tokens the parser already accepted, so a failure is a fault
-// of this crate: it throws std::logic_error with the parser's message.
-syntax::Node read_type(syntax::TokenStream tokens);
+// templates and tokens the parser already accepted in `item_edition`, so a
+// failure is a fault of this crate: it throws std::logic_error with the
+// parser's message. The templates' own keywords are read as 2021 code.
+syntax::Node read_type(syntax::TokenStream tokens, syntax::Edition item_edition);
 syntax::Node read_where_pred(syntax::TokenStream tokens);
 syntax::Node read_attr(syntax::TokenStream tokens);
 // Appends each statement read from `tokens` to `into`.
-void read_stmts(syntax::TokenStream tokens, std::vector<syntax::Element>& into);
+void read_stmts(syntax::TokenStream tokens, syntax::Edition item_edition, std::vector<syntax::Element>& into);
 
 }  // namespace corvane

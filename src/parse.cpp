@@ -17,9 +17,7 @@ using syntax::TokenBuffer;
 
 namespace {
 
-bool is_invisible_delimiter(const Token& t) {
-  return (t.is_open() || t.is_close()) && t.delimiter == Delimiter::None;
-}
+bool is_invisible_delimiter(const Token& t) { return (t.is_open() || t.is_close()) && t.delimiter == Delimiter::None; }
 
 // A cursor on the first token at or after `from` that is not the delimiter of
 // an invisible group, so that `$vis trait` and `⟦⟧ trait` (an empty fragment)
@@ -32,9 +30,7 @@ Cursor visible_at(const Cursor& level, uint32_t from) {
   return c;
 }
 
-bool visible_keyword(const Cursor& c, std::string_view word) {
-  return !c.at_end() && c.token().is_ident(word);
-}
+bool visible_keyword(const Cursor& c, std::string_view word) { return !c.at_end() && c.token().is_ident(word); }
 
 // The trait parser reads visibility, `unsafe`, `auto` and then needs `trait`;
 // anything else after a visibility is refused there, so that `pub impl` and
@@ -112,6 +108,7 @@ namespace {
 bool parse_item_completely(const TokenBuffer& tokens, syntax::Edition edition, Item& out, Error& error) {
   Parser p(Cursor::top(tokens), edition);
   parse_item(p, out);
+  out.edition = edition;
   if (!syntax::finish_complete_parse(p.state)) {
     error = p.state.take_error();
     return false;

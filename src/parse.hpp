@@ -18,6 +18,8 @@ enum class ItemKind : uint8_t { Trait, Impl };
 struct Item {
   ItemKind kind = ItemKind::Trait;
   syntax::Node node;
+  // The edition the item reads in: 2015 for one that reads only as 2015 code.
+  syntax::Edition edition = syntax::Edition::E2021;
 };
 
 // Parses the annotated item at the parser's cursor. On failure the error is

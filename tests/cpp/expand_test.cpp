@@ -365,6 +365,24 @@ TEST(Expand, BodySpans) {
   EXPECT_EQ(e.at(e.token("mut", 0).span), "2:27");  // copied from `mut b`
 }
 
+// An item that reads only as 2015 code lends its 2015-only tokens (keywords
+// of later editions used as names) to the generated return type, guard and
+// bindings, which still read back beside the templates' `dyn` and `async`.
+TEST(Expand, ItemThatReadsOnlyAs2015Code) {
+  const Golden cases[] = {
+      {"`dyn` as the output type", "trait T { async fn f(&self) -> dyn; }",
+       "fn f<'life0, 'corvane>(&'life0 self) " + future("dyn") + " where 'life0: 'corvane, Self: 'corvane", ""},
+      {"`await` as a type, `.await` as a field", "impl T for S { async fn f(x: dyn) -> await { x.await } }",
+       "fn f<'corvane>(x: dyn) " + future("await"),
+       "{ Box::pin(async move { " + guard("await") +
+           " let x = x; let __ret: await = { x.await }; #[allow(unreachable_code)] __ret }) }"},
+      {"`async` as a path segment", "trait T { type Fut; async fn get() -> async::Fut { make() } }", "",
+       "{ Box::pin(async move { " + guard("async::Fut") +
+           " let __ret: async::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+  };
+  for (const Golden& g : cases) check(g);
+}
+
 TEST(Expand, LintAttributesComeLast) {
   Expanded e = expand_source("trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }");
   const Node& method = e.method();
