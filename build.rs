@@ -126,11 +126,11 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
 /// Roughly what a source costs to compile: its statements, counted as
 /// semicolons (bytes would overrate the Unicode tables, large and quick to
 /// compile). A statement of the rewrite (src/) instantiates more of the
-/// standard library and costs about three times one of the syntax layer (measured
-/// with -ftime-report at -Og).
+/// standard library and costs about twice one of the syntax layer (compiler
+/// instructions at -Og); the weight keeps the two units about even.
 fn compile_cost(source: &Path) -> u64 {
     let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
-    let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 3 } else { 1 };
+    let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 2 } else { 1 };
     (statements * factor) as u64
 }
 

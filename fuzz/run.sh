@@ -8,6 +8,11 @@
 # A finding stops its target; the input is saved as fuzz/artifacts/TARGET-*
 # and the script fails. Reproduce it with `build-fuzz/fuzz_TARGET FILE`.
 # Corpora grow in fuzz/corpus-TARGET and are reused by the next run.
+#
+# With FUZZ_SEED set, each target starts from the seeds alone, in a corpus
+# that is emptied first, and draws its mutations from that random seed: the
+# run then depends on the sources only, so a machine that runs it for as long
+# explores the same inputs (CI runs it so; run it longer here before pushing).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/build-fuzz"
@@ -113,16 +118,24 @@ fi
 "$out/make_seeds" "$seeds_entry" "$seeds_src"/*.rs >/dev/null
 
 # ---- run -------------------------------------------------------------------
-echo "== fuzzing ${targets[*]} for ${seconds}s each ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds)"
-run_pids=()
+echo "== fuzzing ${targets[*]} for ${seconds}s each${FUZZ_SEED:+ from random seed $FUZZ_SEED} ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds)"
+run_pids=() corpora=()
 for t in "${targets[@]}"; do
   [[ -x "$out/fuzz_$t" ]] || { echo "unknown target: $t" >&2; exit 2; }
-  mkdir -p "$root/fuzz/corpus-$t"
+  corpus="$root/fuzz/corpus-$t"
+  fixed=()
+  if [[ -n "${FUZZ_SEED:-}" ]]; then
+    corpus="$out/corpus-seed$FUZZ_SEED-$t"
+    rm -rf "$corpus"
+    fixed=(-seed="$FUZZ_SEED")
+  fi
+  mkdir -p "$corpus"
+  corpora+=("$corpus")
   dict=()
   [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
   ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=16384 -print_final_stats=1 "${dict[@]}" -artifact_prefix="$root/fuzz/artifacts/$t-" \
-    "$root/fuzz/corpus-$t" "$out/seeds-$t" >"$out/$t.log" 2>&1 &
+    -max_len=16384 -print_final_stats=1 "${fixed[@]}" "${dict[@]}" -artifact_prefix="$root/fuzz/artifacts/$t-" \
+    "$corpus" "$out/seeds-$t" >"$out/$t.log" 2>&1 &
   run_pids+=($!)
 done
 status=0
@@ -131,7 +144,7 @@ for i in "${!targets[@]}"; do
   if wait "${run_pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/$t.log")
-    echo "fuzz_$t: ${seconds}s, ${runs:-?} executions, ${rate:-?} exec/s, $(ls "$root/fuzz/corpus-$t" | wc -l) corpus inputs, no finding"
+    echo "fuzz_$t: ${seconds}s, ${runs:-?} executions, ${rate:-?} exec/s, $(ls "${corpora[$i]}" | wc -l) corpus inputs, no finding"
   else
     status=1
     echo "fuzz_$t: FINDING (log: $out/$t.log)"
