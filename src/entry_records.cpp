@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "entry.hpp"
@@ -109,6 +108,51 @@ char delimiter_char(Delimiter d, bool open) {
   }
 }
 
+// The runs of source text written so far, found again by their text: an
+// open-addressing hash table of (offset << 32 | length) into the text, 0 for
+// a free slot (a run is never empty). Far lighter to compile than a standard
+// hash map, for the one lookup per run this needs.
+class RunTable {
+ public:
+  // The offset of an earlier run with the text at [offset, offset + length)
+  // of `text`; else that run is recorded and `offset` returned.
+  uint32_t find_or_add(const std::string& text, uint32_t offset, uint32_t length) {
+    if (2 * (count_ + 1) > slots_.size()) grow(text);
+    std::string_view run(text.data() + offset, length);
+    size_t at = place(run);
+    for (; slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
+      if (view(text, slots_[at]) == run) return static_cast<uint32_t>(slots_[at] >> 32);
+    }
+    slots_[at] = uint64_t{offset} << 32 | length;
+    ++count_;
+    return offset;
+  }
+
+ private:
+  static std::string_view view(const std::string& text, uint64_t slot) {
+    return std::string_view(text.data() + (slot >> 32), static_cast<uint32_t>(slot));
+  }
+  // FNV-1a: the runs are short and few, any spread will do.
+  size_t place(std::string_view run) const {
+    uint64_t h = 14695981039346656037u;
+    for (char c : run) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
+  }
+  void grow(const std::string& text) {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t at = place(view(text, slot));
+      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<uint64_t> slots_;  // a power of two in size
+  size_t count_ = 0;
+};
+
 class RecordWriter {
  public:
   RecordWriter(const TokenStream& out, std::vector<CorvaneToken>& records, std::string& text)
@@ -152,11 +196,10 @@ class RecordWriter {
       r.text_len = offset() - r.text_offset;
       // The same text is sent once: the host lexes it once and reuses the
       // tokens for every record that names it.
-      std::string_view run(text_.data() + r.text_offset, r.text_len);
-      auto [first, added] = runs_.try_emplace(std::string(run), r.text_offset);
-      if (!added) {
+      uint32_t first = runs_.find_or_add(text_, r.text_offset, r.text_len);
+      if (first != r.text_offset) {
         text_.resize(r.text_offset);
-        r.text_offset = first->second;
+        r.text_offset = first;
       }
       records_.push_back(r);
     }
@@ -184,8 +227,8 @@ class RecordWriter {
   std::vector<CorvaneToken>& records_;
   std::string& text_;
   size_t run_start_ = 0;
-  size_t run_length_ = 0;                           // in tokens
-  std::unordered_map<std::string, uint32_t> runs_;  // text of each run sent, to its offset
+  size_t run_length_ = 0;  // in tokens
+  RunTable runs_;
 };
 
 }  // namespace

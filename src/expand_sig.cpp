@@ -143,13 +143,20 @@ void lifetimes_first(Node& generics, const std::vector<std::string>& used_order)
                                   : std::find(used_order.begin(), used_order.end(), syntax::lifetime_name(*lifetime));
     return static_cast<size_t>(at - used_order.begin());
   };
-  std::stable_sort(params.begin(), params.end(), [&](const Element& a, const Element& b) { return rank(a) < rank(b); });
+  // A stable counting sort by rank (ranks are at most used_order.size() + 1).
+  std::vector<size_t> ranks;
+  for (const Element& e : params) ranks.push_back(rank(e));
+  std::vector<size_t> next_slot(used_order.size() + 3, 0);
+  for (size_t r : ranks) ++next_slot[r + 1];
+  for (size_t r = 1; r < next_slot.size(); ++r) next_slot[r] += next_slot[r - 1];
+  std::vector<size_t> order(params.size());
+  for (size_t k = 0; k < params.size(); ++k) order[next_slot[ranks[k]]++] = k;
   std::vector<Element> rebuilt;
   rebuilt.push_back(std::move(generics.children.front()));
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
   rebuilt.back().token.spacing = Spacing::Alone;
   for (size_t k = 0; k < params.size(); ++k) {
-    rebuilt.push_back(std::move(params[k]));
+    rebuilt.push_back(std::move(params[order[k]]));
     if (k < separators.size()) rebuilt.push_back(std::move(separators[k]));
   }
   rebuilt.push_back(std::move(generics.children.back()));

@@ -298,16 +298,21 @@ TEST(Abi, ExpansionsComeBackTokenForToken) {
 }
 
 TEST(Abi, EachRunTextIsSentOnce) {
-  TokenStream in = syntax::lex("impl T for S { async fn f(&self) {} async fn g(&self) {} }").tokens;
+  // Enough methods that the table of texts sent grows several times.
+  std::string source = "impl T for S {";
+  for (int i = 0; i < 40; ++i) source += " async fn f" + std::to_string(i) + "(&self) {}";
+  TokenStream in = syntax::lex(source + " }").tokens;
   TokenStream out = corvane::expand_attribute({}, in);
   Written w = write(in, out);
+  EXPECT_EQ(mismatch(decode(w.records, w.text, in), out), "");
   std::vector<uint32_t> offsets;
   for (const CorvaneToken& r : w.records)
     if (r.kind == 5) offsets.push_back(r.text_offset);
   std::vector<uint32_t> distinct = offsets;
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  EXPECT_LT(distinct.size(), offsets.size());  // both methods' lint attributes share one text
+  // The methods differ only in their names: all but the first share each text.
+  EXPECT_LT(distinct.size() * 20, offsets.size());
 }
 
 TEST(Abi, AnUnchangedItemIsHandedBackWithoutRecords) {
