@@ -144,9 +144,19 @@ void check_rebuildable(const Token& t) {
   }
 }
 
+// The rewrite nests the body a few levels deeper than it was written, so an
+// item at the depth limit comes out beyond it: the output is read with the
+// same room the core gives its generated code.
+constexpr int kOutputRoom = 16;
+
 bool parses_as_file(const TokenStream& tokens, syntax::Edition edition, syntax::Node& file, syntax::Error& error) {
   syntax::TokenBuffer buffer(tokens);
-  return syntax::parse_file(buffer, file, error, edition);
+  syntax::Parser p(syntax::Cursor::top(buffer), edition);
+  p.state.depth = -kOutputRoom;
+  file = p.parse_file();
+  if (syntax::finish_complete_parse(p.state)) return true;
+  error = p.state.take_error();
+  return false;
 }
 
 bool names_a_2018_keyword(const TokenStream& tokens) {
