@@ -1,7 +1,5 @@
 #include "context.hpp"
 
-#include <algorithm>
-
 #include "syntax/access.hpp"
 
 namespace corvane {
@@ -10,12 +8,27 @@ using syntax::Node;
 using syntax::NodeKind;
 
 void ImplTraitAssocTypes::insert(std::string_view name) {
-  auto at = std::lower_bound(names_.begin(), names_.end(), name);
-  if (at == names_.end() || *at != name) names_.insert(at, std::string(name));
+  size_t at = position(name);
+  if (at == names_.size() || names_[at] != name)
+    names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), std::string(name));
 }
 
 bool ImplTraitAssocTypes::contains(std::string_view name) const {
-  return std::binary_search(names_.begin(), names_.end(), name);
+  size_t at = position(name);
+  return at < names_.size() && names_[at] == name;
+}
+
+size_t ImplTraitAssocTypes::position(std::string_view name) const {
+  size_t lo = 0, hi = names_.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (names_[mid] < name) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 ImplTraitAssocTypes collect_impl_trait_assoc_types(Node& impl) {
@@ -55,9 +68,11 @@ std::vector<const Node*> Context::lifetimes(const std::vector<Node>& used) const
     const Node* lifetime = syntax::lifetime_param_lifetime(*param);
     if (lifetime == nullptr) continue;
     std::string_view name = syntax::lifetime_name(*lifetime);
-    bool is_used = std::any_of(used.begin(), used.end(),
-                               [&](const Node& u) { return syntax::lifetime_name(u) == name; });
-    if (is_used) out.push_back(param);
+    for (const Node& u : used) {
+      if (syntax::lifetime_name(u) != name) continue;
+      out.push_back(param);
+      break;
+    }
   }
   return out;
 }

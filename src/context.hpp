@@ -19,6 +19,9 @@ class ImplTraitAssocTypes {
   bool contains(std::string_view name) const;
 
  private:
+  // Where `name` is or would go in the sorted list.
+  size_t position(std::string_view name) const;
+
   std::vector<std::string> names_;  // sorted, no duplicates
 };
 

@@ -4,7 +4,6 @@
 // each of them through the host's token API, one call at a time and in
 // unoptimised code, so runs of them cross as source text the host lexes in
 // one go.
-#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -233,9 +232,42 @@ class RecordWriter {
 
 }  // namespace
 
+namespace {
+
+using GroupByHandle = std::pair<uint32_t, size_t>;  // (group-span handle, index of the input Open)
+
+// A stable radix sort on the handle, a byte at a time: linear, and lighter to
+// compile than the standard sort.
+void sort_by_handle(std::vector<GroupByHandle>& groups) {
+  std::vector<GroupByHandle> sorted(groups.size());
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    size_t next[257] = {};
+    for (const GroupByHandle& g : groups) ++next[((g.first >> shift) & 0xff) + 1];
+    for (size_t d = 1; d < 257; ++d) next[d] += next[d - 1];
+    for (const GroupByHandle& g : groups) sorted[next[(g.first >> shift) & 0xff]++] = g;
+    groups.swap(sorted);
+  }
+}
+
+// The first group with that handle, or groups.size().
+size_t find_handle(const std::vector<GroupByHandle>& groups, uint32_t handle) {
+  size_t lo = 0, hi = groups.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (groups[mid].first < handle) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < groups.size() && groups[lo].first == handle ? lo : groups.size();
+}
+
+}  // namespace
+
 std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out) {
   std::vector<uint8_t> copied(out.size(), 0);
-  std::vector<std::pair<uint32_t, size_t>> input_open;  // (group-span handle, index of the input Open)
+  std::vector<GroupByHandle> input_open;
   std::vector<size_t> input_close(in.size(), 0);
   std::vector<size_t> open_stack;
   for (size_t i = 0; i < in.size(); ++i) {
@@ -247,14 +279,14 @@ std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out
     open_stack.push_back(i);
     input_open.emplace_back(in[i].group_span.lo, i);
   }
-  std::sort(input_open.begin(), input_open.end());
+  sort_by_handle(input_open);
   size_t budget = 4 * (in.size() + out.size()) + 4096;
   for (size_t i = 0; i < out.size(); ++i) {
     const Token& t = out[i];
     if (t.kind != TokenKind::Open) continue;
-    auto found = std::lower_bound(input_open.begin(), input_open.end(), std::make_pair(t.group_span.lo, size_t{0}));
-    if (found == input_open.end() || found->first != t.group_span.lo) continue;
-    size_t a = found->second;
+    size_t found = find_handle(input_open, t.group_span.lo);
+    if (found == input_open.size()) continue;
+    size_t a = input_open[found].second;
     size_t a_end = input_close[a];
     size_t b_end = i + (a_end - a);
     if (b_end >= out.size()) continue;

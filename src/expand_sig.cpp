@@ -1,6 +1,5 @@
 // The signature rewrite: an async method's signature becomes that of an
 // ordinary method returning the pinned, boxed, type-erased future.
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -112,6 +111,13 @@ void bound_generic_param(Node& sig, Node& param) {
   append_predicate(sig, std::move(pred));
 }
 
+// Where `name` first is in `names`, or names.size().
+size_t index_in(const std::vector<std::string>& names, std::string_view name) {
+  size_t at = 0;
+  while (at < names.size() && names[at] != name) ++at;
+  return at;
+}
+
 // The names of the lifetimes in the parameter list, in order of first
 // appearance.
 std::vector<std::string> lifetimes_in_order(const Node& param_list) {
@@ -119,7 +125,7 @@ std::vector<std::string> lifetimes_in_order(const Node& param_list) {
   std::vector<std::string> names;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
-    if (std::find(names.begin(), names.end(), tokens[i + 1].text) == names.end()) names.push_back(tokens[i + 1].text);
+    if (index_in(names, tokens[i + 1].text) == names.size()) names.push_back(tokens[i + 1].text);
   }
   return names;
 }
@@ -139,9 +145,7 @@ void lifetimes_first(Node& generics, const std::vector<std::string>& used_order)
   auto rank = [&](const Element& e) {
     if (!e.node->is(NodeKind::LifetimeParam)) return used_order.size() + 1;
     const Node* lifetime = e.node->find(NodeKind::Lifetime);
-    auto at = lifetime == nullptr ? used_order.end()
-                                  : std::find(used_order.begin(), used_order.end(), syntax::lifetime_name(*lifetime));
-    return static_cast<size_t>(at - used_order.begin());
+    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
   };
   // A stable counting sort by rank (ranks are at most used_order.size() + 1).
   std::vector<size_t> ranks;

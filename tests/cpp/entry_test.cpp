@@ -352,6 +352,15 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   // `{`, `(b`, `[c` (inside a copied group, so not looked at), `(e`, `[]`.
   EXPECT_EQ(marks, "-c-c-");
 
+  // The same with the group handles scrambled: the host's come in order, but
+  // nothing here relies on it.
+  auto scramble = [](TokenStream s) {
+    for (Token& t : s) t.group_span.lo *= 2654435761u;
+    return s;
+  };
+  std::vector<uint8_t> scrambled = corvane::copied_groups(scramble(in), scramble(out));
+  EXPECT_EQ(scrambled, copied);
+
   // A copied group crosses as its Open record alone.
   Written w = write(in, out);
   EXPECT_EQ(mismatch(decode(w.records, w.text, in), out), "");
