@@ -41,7 +41,15 @@ struct Toolchain {
     install_hint: &'static str,
     /// Flag that adds an include directory, glued to the path.
     include_flag: &'static str,
+    /// Flags added when the compiler says it is GCC (clang refuses them).
+    gcc_only_flags: &'static [&'static str],
 }
+
+/// Cheaper code generation in GCC for code that runs as fast: a fixed guess
+/// of branch probabilities and a one-region, priority-ordered register
+/// allocator. Measured at -Og: the core compiles in 2.7% fewer instructions,
+/// while an expansion takes 1% more instructions and the same time.
+const GCC_CHEAPER_CODEGEN: &[&str] = &["-fno-guess-branch-probability", "-fira-region=one", "-fira-algorithm=priority"];
 
 const GNU: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -50,6 +58,7 @@ const GNU: Toolchain = Toolchain {
     std_lib: Some("stdc++"),
     install_hint: "install g++ or clang",
     include_flag: "-I",
+    gcc_only_flags: GCC_CHEAPER_CODEGEN,
 };
 const APPLE_CLANG: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-stdlib=libc++", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -58,6 +67,7 @@ const APPLE_CLANG: Toolchain = Toolchain {
     std_lib: Some("c++"),
     install_hint: "install the Xcode command line tools (xcode-select --install)",
     include_flag: "-I",
+    gcc_only_flags: &[],
 };
 const MSVC: Toolchain = Toolchain {
     compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
@@ -66,6 +76,7 @@ const MSVC: Toolchain = Toolchain {
     std_lib: None,
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
     include_flag: "/I",
+    gcc_only_flags: &[],
 };
 
 fn main() {
@@ -89,6 +100,10 @@ fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut extra_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    if !toolchain.gcc_only_flags.is_empty() && is_gcc(&compiler) {
+        extra_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
+    }
+    // The user's flags come last, so that they win.
     if let Ok(flags) = env::var("CXXFLAGS") {
         extra_flags.extend(flags.split_whitespace().map(str::to_owned));
     }
@@ -104,6 +119,16 @@ fn main() {
     if let Some(lib) = toolchain.std_lib {
         println!("cargo:rustc-link-lib=dylib={lib}");
     }
+}
+
+/// Whether the compiler is GCC, by the copyright line of `--version`; a
+/// compiler that does not start is none, and fails later with the usual message.
+fn is_gcc(compiler: &OsString) -> bool {
+    Command::new(compiler)
+        .arg("--version")
+        .stderr(Stdio::null())
+        .output()
+        .is_ok_and(|out| String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
 }
 
 fn list_sources(root: &Path) -> Vec<PathBuf> {
