@@ -152,11 +152,13 @@ fn list_sources(root: &Path) -> Vec<PathBuf> {
 /// semicolons (bytes would overrate the Unicode tables, large and quick to
 /// compile). A statement of the rewrite (src/) instantiates more of the
 /// standard library and costs about twice one of the syntax layer (compiler
-/// instructions at -Og); the weight keeps the two units about even.
+/// instructions at -Og). Each source also costs about thirty statements'
+/// worth for its includes and small functions. The weights keep the two
+/// units about even.
 fn compile_cost(source: &Path) -> u64 {
     let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
     let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 2 } else { 1 };
-    (statements * factor) as u64
+    (statements * factor + 30) as u64
 }
 
 /// Splits the sources, in their fixed order, into contiguous runs of about
