@@ -15,9 +15,9 @@ use std::process::{exit, Child, Command, Output, Stdio};
 use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
-/// Sources the tests use but the macro does not (tree dumps); the CMake build
-/// still compiles them.
-const TEST_ONLY: [&str; 2] = ["debug.cpp", "debug_expr.cpp"];
+/// Sources the tests and tools use but the macro does not (tree dumps, quotes
+/// read back as nodes); the CMake build still compiles them.
+const TEST_ONLY: [&str; 3] = ["debug.cpp", "debug_expr.cpp", "quote_read.cpp"];
 const ARCHIVE: &str = "corvane_core";
 /// Units to compile (fewer when cargo allows fewer jobs). Measured with
 /// bench/build_cost.sh: more units buy little wall time and cost a header
