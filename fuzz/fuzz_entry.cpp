@@ -21,6 +21,7 @@
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
+#include "expand_util.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
 #include "token_bytes.hpp"
@@ -147,16 +148,9 @@ void check_rebuildable(const Token& t) {
 // The rewrite nests the body a few levels deeper than it was written, so an
 // item at the depth limit comes out beyond it: the output is read with the
 // same room the core gives its generated code.
-constexpr int kOutputRoom = 16;
-
 bool parses_as_file(const TokenStream& tokens, syntax::Edition edition, syntax::Node& file, syntax::Error& error) {
   syntax::TokenBuffer buffer(tokens);
-  syntax::Parser p(syntax::Cursor::top(buffer), edition);
-  p.state.depth = -kOutputRoom;
-  file = p.parse_file();
-  if (syntax::finish_complete_parse(p.state)) return true;
-  error = p.state.take_error();
-  return false;
+  return syntax::parse_file(buffer, file, error, edition, corvane::kGeneratedDepth);
 }
 
 bool names_a_2018_keyword(const TokenStream& tokens) {
@@ -217,8 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("two calls gave different answers");
 
   for (const Token& t : first.tokens) check_rebuildable(t);
-  if (first.unchanged && first.tokens != call.item)
-    fail("marked unchanged, but the output differs from the item");
+  if (first.unchanged && first.tokens != call.item) fail("marked unchanged, but the output differs from the item");
   check_copies(call.item, first);
   std::vector<tools::ReportedError> errors;
   if (!tools::read_compile_errors(first.tokens, errors)) {

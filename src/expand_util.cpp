@@ -42,11 +42,6 @@ TokenStream quoted(const syntax::Quote& quote) {
 
 namespace {
 
-// Generated code wraps the user's tokens in a few levels of its own; the
-// parse gets that much room beyond the limit the front end applied, so what
-// the front end accepted always reads back.
-constexpr int kGeneratedDepth = 16;
-
 // An item that reads only as 2015 code (`dyn` as a name) lends the generated
 // code 2015-only tokens, which the 2021 reading of the templates' own
 // keywords refuses; such code is read again as the item was.

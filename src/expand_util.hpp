@@ -26,6 +26,11 @@ void erase_token(syntax::Node& node, const syntax::Token* token);
 // std::logic_error with the quote's message when it cannot be expanded.
 syntax::TokenStream quoted(const syntax::Quote& quote);
 
+// Generated code wraps the user's tokens in a few levels of its own; reading
+// it back gets that much room beyond the limit the front end applied, so what
+// the front end accepted always reads back.
+inline constexpr int kGeneratedDepth = 16;
+
 // Generated tokens read back through the parser. They are formed from fixed
 // templates and tokens the parser already accepted in `item_edition`, so a
 // failure is a fault of this crate: it throws std::logic_error with the

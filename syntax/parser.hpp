@@ -132,7 +132,9 @@ class Parser {
 };
 
 // Parses the whole stream as a file: items and inner attributes. The
-// complete-parse rule applies.
-bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition = Edition::E2021);
+// complete-parse rule applies. `extra_depth` levels of nesting are allowed
+// beyond the usual limit.
+bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition = Edition::E2021,
+                int extra_depth = 0);
 
 }  // namespace syntax

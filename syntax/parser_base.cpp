@@ -83,8 +83,9 @@ bool Parser::expect_group(Delimiter d, std::string_view display) {
   return false;
 }
 
-bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition) {
+bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition, int extra_depth) {
   Parser p(Cursor::top(tokens), edition);
+  p.state.depth = -extra_depth;
   out = p.parse_file();
   if (!finish_complete_parse(p.state)) {
     error = p.state.take_error();
