@@ -18,6 +18,9 @@ const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
 /// Sources the tests and tools use but the macro does not (tree dumps, quotes
 /// read back as nodes); the CMake build still compiles them.
 const TEST_ONLY: [&str; 3] = ["debug.cpp", "debug_expr.cpp", "quote_read.cpp"];
+/// The entry's guard, compiled on its own with exception handling; see
+/// GCC_NO_EXCEPTIONS.
+const GUARD: &str = "entry_guard.cpp";
 const ARCHIVE: &str = "corvane_core";
 /// Units to compile (fewer when cargo allows fewer jobs). Measured with
 /// bench/build_cost.sh: more units buy little wall time and cost a header
@@ -50,6 +53,14 @@ struct Toolchain {
 /// allocator. Measured at -Og: the core compiles in 2.7% fewer instructions,
 /// while an expansion takes 1% more instructions and the same time.
 const GCC_CHEAPER_CODEGEN: &[&str] = &["-fno-guess-branch-probability", "-fira-region=one", "-fira-algorithm=priority"];
+
+/// With GCC, the core is compiled without exception handling (its cleanup
+/// paths are about a tenth of the compile) but with unwind tables, so that an
+/// exception thrown inside it still unwinds through it to the guard, the one
+/// source compiled with exception handling, which catches it. The core then
+/// raises its faults through the guard (src/fault.hpp). Clang assumes that
+/// such code never unwinds, so it keeps exception handling everywhere.
+const GCC_NO_EXCEPTIONS: &[&str] = &["-fno-exceptions", "-funwind-tables"];
 
 const GNU: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -99,19 +110,26 @@ fn main() {
     };
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
-    let mut extra_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    let mut unit_flags = guard_flags.clone();
     if !toolchain.gcc_only_flags.is_empty() && is_gcc(&compiler) {
-        extra_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
+        guard_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
+        unit_flags.extend(toolchain.gcc_only_flags.iter().chain(GCC_NO_EXCEPTIONS).map(|f| f.to_string()));
     }
     // The user's flags come last, so that they win.
-    if let Ok(flags) = env::var("CXXFLAGS") {
-        extra_flags.extend(flags.split_whitespace().map(str::to_owned));
+    if let Ok(user) = env::var("CXXFLAGS") {
+        for flags in [&mut guard_flags, &mut unit_flags] {
+            flags.extend(user.split_whitespace().map(str::to_owned));
+        }
     }
 
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let units = write_units(&list_sources(&root), &out_dir);
+    let (sources, guard) = list_sources(&root);
+    let mut compiles: Vec<(PathBuf, &[String])> =
+        write_units(&sources, &out_dir).into_iter().map(|unit| (unit, &unit_flags[..])).collect();
+    compiles.push((guard, &guard_flags[..]));
 
-    let objects = compile_all(&compiler, toolchain, &extra_flags, &units, &out_dir);
+    let objects = compile_all(&compiler, toolchain, &compiles, &out_dir);
     let archive = archive(&objects, &out_dir, msvc);
 
     println!("cargo:rustc-link-search=native={}", archive.display());
@@ -131,21 +149,25 @@ fn is_gcc(compiler: &OsString) -> bool {
         .is_ok_and(|out| String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
 }
 
-fn list_sources(root: &Path) -> Vec<PathBuf> {
+/// The sources of the units, and the guard.
+fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
     let mut sources = Vec::new();
+    let mut guard = None;
     for dir in SOURCE_DIRS {
         let entries = std::fs::read_dir(root.join(dir)).unwrap_or_else(|e| fatal(&format!("cannot read {dir}/: {e}")));
         for entry in entries.flatten() {
             let path = entry.path();
             let test_only = path.file_name().is_some_and(|n| TEST_ONLY.iter().any(|t| n == *t));
-            if path.extension().is_some_and(|e| e == "cpp") && !test_only {
+            if path.file_name().is_some_and(|n| n == GUARD) {
+                guard = Some(path);
+            } else if path.extension().is_some_and(|e| e == "cpp") && !test_only {
                 sources.push(path);
             }
         }
     }
     // A fixed order keeps the archive, and so the build, reproducible.
     sources.sort();
-    sources
+    (sources, guard.unwrap_or_else(|| fatal(&format!("src/{GUARD} is missing"))))
 }
 
 /// Roughly what a source costs to compile: its statements, counted as
@@ -211,14 +233,14 @@ fn object_path(unit: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
     out_dir.join(format!("{stem}.{}", toolchain.object_ext))
 }
 
-/// Compiles every unit, one compiler process each, all at once: there are
-/// never more units than cargo allows this build script jobs. The processes
-/// run side by side without threads here.
+/// Compiles every source with its flags, one compiler process each, all at
+/// once: there are never more units than cargo allows this build script jobs
+/// (the guard beside them is quick). The processes run side by side without
+/// threads here.
 fn compile_all(
     compiler: &OsString,
     toolchain: &Toolchain,
-    extra_flags: &[String],
-    sources: &[PathBuf],
+    jobs: &[(PathBuf, &[String])],
     out_dir: &Path,
 ) -> Vec<PathBuf> {
     let missing = format!(
@@ -226,11 +248,11 @@ fn compile_all(
         compiler.to_string_lossy(),
         toolchain.install_hint
     );
-    let objects: Vec<PathBuf> = sources.iter().map(|s| object_path(s, out_dir, toolchain)).collect();
+    let objects: Vec<PathBuf> = jobs.iter().map(|(s, _)| object_path(s, out_dir, toolchain)).collect();
     let mut running = Vec::new();
-    for (source, object) in sources.iter().zip(&objects) {
+    for ((source, flags), object) in jobs.iter().zip(&objects) {
         let mut cmd = Command::new(compiler);
-        cmd.args(toolchain.compile_flags).args(extra_flags).arg(source);
+        cmd.args(toolchain.compile_flags).args(*flags).arg(source);
         if let Some(glued) = toolchain.output_flag.strip_suffix(':') {
             let mut flag = OsString::from(glued);
             flag.push(":");

@@ -1,7 +1,5 @@
-// The C boundary: checks and converts the bridge's flat records, and keeps
-// every exception on this side of it.
-#include <exception>
-#include <stdexcept>
+// The C boundary: checks and converts the bridge's flat records. The guard
+// (entry_guard.cpp) catches whatever the expansion throws.
 #include <string>
 #include <vector>
 
@@ -26,20 +24,30 @@ struct ResultStorage {
 
 Span span_from(const CorvaneSpan& s) { return Span{s.lo, s.hi, s.mixed_site != 0}; }
 
-TokenStream read_stream(const CorvaneStream* in) {
-  TokenStream out;
-  if (in == nullptr || in->len == 0) return out;
-  if (in->tokens == nullptr || (in->text == nullptr && in->text_len != 0))
-    throw std::invalid_argument("null token or text array");
+// The stream the records stand for, or false with what is wrong in `fault`.
+bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) {
+  if (in == nullptr || in->len == 0) return true;
+  if (in->tokens == nullptr || (in->text == nullptr && in->text_len != 0)) {
+    fault = "null token or text array";
+    return false;
+  }
   out.reserve(in->len);
   std::vector<Delimiter> open;
   for (size_t i = 0; i < in->len; ++i) {
     const CorvaneToken& r = in->tokens[i];
+    const char* wrong = nullptr;
     if (r.kind > static_cast<uint8_t>(TokenKind::Close) || r.delimiter > static_cast<uint8_t>(Delimiter::None) ||
         r.spacing > static_cast<uint8_t>(Spacing::Joint))
-      throw std::invalid_argument("token record " + std::to_string(i) + " has an unknown kind, delimiter or spacing");
-    if (r.text_offset > in->text_len || r.text_len > in->text_len - r.text_offset)
-      throw std::invalid_argument("token record " + std::to_string(i) + " has its text out of range");
+      wrong = " has an unknown kind, delimiter or spacing";
+    else if (r.text_offset > in->text_len || r.text_len > in->text_len - r.text_offset)
+      wrong = " has its text out of range";
+    else if (r.kind == static_cast<uint8_t>(TokenKind::Close) &&
+             (open.empty() || open.back() != static_cast<Delimiter>(r.delimiter)))
+      wrong = " closes a group that is not open";
+    if (wrong != nullptr) {
+      fault = "token record " + std::to_string(i) + wrong;
+      return false;
+    }
     Token t;
     t.kind = static_cast<TokenKind>(r.kind);
     t.delimiter = static_cast<Delimiter>(r.delimiter);
@@ -47,17 +55,15 @@ TokenStream read_stream(const CorvaneStream* in) {
     t.span = span_from(r.span);
     t.group_span = span_from(r.group_span);
     t.text.assign(in->text + r.text_offset, r.text_len);
-    if (t.kind == TokenKind::Open) {
-      open.push_back(t.delimiter);
-    } else if (t.kind == TokenKind::Close) {
-      if (open.empty() || open.back() != t.delimiter)
-        throw std::invalid_argument("token record " + std::to_string(i) + " closes a group that is not open");
-      open.pop_back();
-    }
+    if (t.kind == TokenKind::Open) open.push_back(t.delimiter);
+    if (t.kind == TokenKind::Close) open.pop_back();
     out.push_back(std::move(t));
   }
-  if (!open.empty()) throw std::invalid_argument("a group is not closed");
-  return out;
+  if (!open.empty()) {
+    fault = "a group is not closed";
+    return false;
+  }
+  return true;
 }
 
 void publish(ResultStorage* storage, CorvaneResult* result) {
@@ -71,50 +77,45 @@ void publish(ResultStorage* storage, CorvaneResult* result) {
       CorvaneStream{storage->tokens.data(), storage->tokens.size(), storage->text.data(), storage->text.size()};
 }
 
-// Reports a failure instead of output. When memory ran out even the storage
-// for the message may be out of reach, so a fixed text is the last resort.
-const char kNoMemory[] = "out of memory";
+}  // namespace
 
-void fail(CorvaneResult* result, ResultStorage* storage, const char* message) noexcept {
-  *result = CorvaneResult{};
-  if (storage != nullptr) {
-    result->owner = storage;
-    try {
-      storage->tokens.clear();
-      storage->text.clear();
-      storage->fault = message[0] != '\0' ? message : "unknown failure";
-      publish(storage, result);
-      return;
-    } catch (...) {
-    }
+void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) {
+  auto* storage = new ResultStorage();
+  result->owner = storage;
+  TokenStream args_tokens, input;
+  if (!read_stream(args, args_tokens, storage->fault) || !read_stream(item, input, storage->fault)) {
+    publish(storage, result);
+    return;
   }
+  TokenStream output = expand_attribute(args_tokens, input);
+  bool unchanged = input == output;
+  if (!unchanged) write_records(output, copied_groups(input, output), storage->tokens, storage->text);
+  publish(storage, result);
+  result->item_unchanged = unchanged ? 1 : 0;
+}
+
+void report_fault(CorvaneResult* result, const char* message) {
+  auto* storage = static_cast<ResultStorage*>(result->owner);
+  *result = CorvaneResult{};
+  result->owner = storage;
+  if (storage == nullptr) return report_out_of_memory(result);
+  storage->tokens.clear();
+  storage->text.clear();
+  storage->fault = message[0] != '\0' ? message : "unknown failure";
+  publish(storage, result);
+}
+
+// When memory ran out even the storage for the message may be out of reach.
+void report_out_of_memory(CorvaneResult* result) noexcept {
+  static const char kNoMemory[] = "out of memory";
+  void* owner = result->owner;
+  *result = CorvaneResult{};
+  result->owner = owner;
   result->fault = kNoMemory;
   result->fault_len = sizeof(kNoMemory) - 1;
 }
 
-}  // namespace
-
 }  // namespace corvane
-
-extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept {
-  using namespace corvane;
-  if (result == nullptr) return;
-  *result = CorvaneResult{};
-  ResultStorage* storage = nullptr;
-  try {
-    storage = new ResultStorage();
-    TokenStream input = read_stream(item);
-    TokenStream output = expand_attribute(read_stream(args), input);
-    bool unchanged = input == output;
-    if (!unchanged) write_records(output, copied_groups(input, output), storage->tokens, storage->text);
-    publish(storage, result);
-    result->item_unchanged = unchanged ? 1 : 0;
-  } catch (const std::exception& e) {
-    fail(result, storage, e.what());
-  } catch (...) {
-    fail(result, storage, "unknown exception");
-  }
-}
 
 extern "C" void corvane_free(CorvaneResult* result) noexcept {
   if (result == nullptr) return;

@@ -4,11 +4,11 @@
 // each of them through the host's token API, one call at a time and in
 // unoptimised code, so runs of them cross as source text the host lexes in
 // one go.
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "entry.hpp"
+#include "fault.hpp"
 
 namespace corvane {
 namespace {
@@ -218,7 +218,7 @@ class RecordWriter {
   }
 
   uint32_t offset() const {
-    if (text_.size() > UINT32_MAX) throw std::length_error("output text over 4 GiB");
+    if (text_.size() > UINT32_MAX) raise_fault("output text over 4 GiB");
     return static_cast<uint32_t>(text_.size());
   }
 

@@ -20,7 +20,7 @@ void expand(Item& item, bool is_local);
 // The signature of one async method (a Signature node) becomes that of an
 // ordinary method returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
 // `has_self`: the method mentions `self` or `Self`; `has_default`: a trait
-// method with a default body. Throws std::logic_error without `async`.
+// method with a default body. Raises a fault without `async`.
 void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_default, bool is_local);
 
 // The signature's where clause, created (a call-site `where`, no predicates)
@@ -30,7 +30,7 @@ syntax::Node& where_clause_or_default(syntax::Node& sig);
 // The body (a Block node) of one async method becomes the single expression
 // `Box::pin(async move { … })`, which rebinds the arguments inside the future
 // and yields the body's value. `sig` is read as written, before
-// transform_sig. Throws std::logic_error without `async`.
+// transform_sig. Raises a fault without `async`.
 void transform_block(const Context& context, const syntax::Node& sig, syntax::Node& block);
 
 // The name `__argN` given to the parameter at `index` (the receiver counted)

@@ -1,6 +1,5 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "../syntax/quote.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
+#include "fault.hpp"
 #include "receiver.hpp"
 
 namespace corvane {
@@ -207,7 +207,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // The accessors take mutable nodes; nothing here changes the signature.
   Node& sig = const_cast<Node&>(written_sig);
   const Token* async_keyword = syntax::sig_async(sig);
-  if (async_keyword == nullptr) throw std::logic_error("corvane: transform_block on a signature without `async`");
+  if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
 
   // One binding statement per parameter, in order.
   std::vector<Node*> params = syntax::params(*syntax::sig_params(sig));

@@ -1,7 +1,6 @@
 // The signature rewrite: an async method's signature becomes that of an
 // ordinary method returning the pinned, boxed, type-erased future.
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "bound.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
+#include "fault.hpp"
 #include "lifetime.hpp"
 #include "receiver.hpp"
 
@@ -252,7 +252,7 @@ Node& where_clause_or_default(Node& sig) {
 void transform_sig(const Context& context, Node& sig, bool has_self, bool has_default, bool is_local) {
   // `async` goes; `fn` takes its place in diagnostics.
   Token* async_keyword = syntax::sig_async(sig);
-  if (async_keyword == nullptr) throw std::logic_error("corvane: transform_sig on a signature without `async`");
+  if (async_keyword == nullptr) raise_fault("corvane: transform_sig on a signature without `async`");
   Span async_span = async_keyword->span;
   erase_token(sig, async_keyword);
   syntax::sig_fn(sig)->span = async_span;

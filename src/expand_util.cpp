@@ -1,11 +1,11 @@
 #include "expand_util.hpp"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "../syntax/access.hpp"
 #include "../syntax/parser.hpp"
+#include "fault.hpp"
 
 namespace corvane {
 
@@ -36,7 +36,7 @@ void erase_token(Node& node, const Token* token) {
 
 TokenStream quoted(const syntax::Quote& quote) {
   TokenStream out;
-  if (std::optional<syntax::Error> error = quote.tokens(out)) throw std::logic_error("corvane: " + error->first_text());
+  if (std::optional<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
   return out;
 }
 
@@ -57,7 +57,7 @@ Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::P
     if (!first_error) first_error = parser.state.take_error();
     if (item_edition == syntax::Edition::E2021) break;
   }
-  throw std::logic_error(std::string("corvane: generated ") + what + " does not parse: " + first_error->first_text());
+  raise_fault((std::string("corvane: generated ") + what + " does not parse: " + first_error->first_text()).c_str());
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ Node read_where_pred(TokenStream tokens) {
   Node where =
       read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
   Node* pred = where.find(NodeKind::WherePred);
-  if (pred == nullptr) throw std::logic_error("corvane: generated where clause holds no predicate");
+  if (pred == nullptr) raise_fault("corvane: generated where clause holds no predicate");
   return std::move(*pred);
 }
 

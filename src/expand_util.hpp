@@ -22,8 +22,8 @@ bool param_taken_as_is(syntax::Node& type, syntax::Node& pat);
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 
-// The tokens of a quote whose template is fixed by this crate; throws
-// std::logic_error with the quote's message when it cannot be expanded.
+// The tokens of a quote whose template is fixed by this crate; raises
+// a fault with the quote's message when it cannot be expanded.
 syntax::TokenStream quoted(const syntax::Quote& quote);
 
 // Generated code wraps the user's tokens in a few levels of its own; reading
@@ -33,8 +33,8 @@ inline constexpr int kGeneratedDepth = 16;
 
 // Generated tokens read back through the parser. They are formed from fixed
 // templates and tokens the parser already accepted in `item_edition`, so a
-// failure is a fault of this crate: it throws std::logic_error with the
-// parser's message. The templates' own keywords are read as 2021 code.
+// failure is a fault of this crate: it raises a fault with the parser's
+// message. The templates' own keywords are read as 2021 code.
 syntax::Node read_type(syntax::TokenStream tokens, syntax::Edition item_edition);
 syntax::Node read_where_pred(syntax::TokenStream tokens);
 syntax::Node read_attr(syntax::TokenStream tokens);

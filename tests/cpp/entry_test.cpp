@@ -8,6 +8,8 @@
 #include "abi_support.hpp"
 #include "compile_errors.hpp"
 #include "src/args.hpp"
+#include "src/expand_util.hpp"
+#include "src/fault.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -391,26 +393,72 @@ TEST(Abi, MalformedRecordsComeBackAsFaults) {
   struct Breakage {
     const char* what;
     void (*apply)(FlatStream&);
+    const char* fault;
   };
   const Breakage breakages[] = {
-      {"unknown kind", [](FlatStream& s) { s.tokens[0].kind = 9; }},
-      {"unknown delimiter", [](FlatStream& s) { s.tokens[1].delimiter = 7; }},
-      {"text out of range", [](FlatStream& s) { s.tokens[0].text_offset = 1000; }},
-      {"text length wraps", [](FlatStream& s) { s.tokens[0].text_len = UINT32_MAX; }},
-      {"mismatched close", [](FlatStream& s) { s.tokens[3].delimiter = 1; }},
-      {"unclosed group", [](FlatStream& s) { s.tokens.pop_back(); }},
-      {"close without open", [](FlatStream& s) { s.tokens.erase(s.tokens.begin() + 1); }},
+      {"unknown kind", [](FlatStream& s) { s.tokens[0].kind = 9; },
+       "token record 0 has an unknown kind, delimiter or spacing"},
+      {"unknown delimiter", [](FlatStream& s) { s.tokens[1].delimiter = 7; },
+       "token record 1 has an unknown kind, delimiter or spacing"},
+      {"text out of range", [](FlatStream& s) { s.tokens[0].text_offset = 1000; },
+       "token record 0 has its text out of range"},
+      {"text length wraps", [](FlatStream& s) { s.tokens[0].text_len = UINT32_MAX; },
+       "token record 0 has its text out of range"},
+      {"mismatched close", [](FlatStream& s) { s.tokens[3].delimiter = 1; },
+       "token record 3 closes a group that is not open"},
+      {"unclosed group", [](FlatStream& s) { s.tokens.pop_back(); }, "a group is not closed"},
+      {"close without open", [](FlatStream& s) { s.tokens.erase(s.tokens.begin() + 1); },
+       "token record 2 closes a group that is not open"},
+      {"null tokens", [](FlatStream& s) { s.tokens.clear(); }, "null token or text array"},
   };
   for (const Breakage& b : breakages) {
     SCOPED_TRACE(b.what);
     FlatStream args(TokenStream{}), in(good);
     b.apply(in);
-    CorvaneResult result = expand_flat(args, in);
+    CorvaneStream raw_args = args.raw(), raw_item = in.raw();
+    if (in.tokens.empty()) raw_item = CorvaneStream{nullptr, 3, in.text.data(), in.text.size()};
+    CorvaneResult result;
+    corvane_expand(&raw_args, &raw_item, &result);
     ASSERT_NE(result.fault, nullptr);
-    EXPECT_GT(result.fault_len, 0u);
+    EXPECT_EQ(std::string(result.fault, result.fault_len), b.fault);
     EXPECT_EQ(result.output.len, 0u);
     corvane_free(&result);
   }
+}
+
+// A fault raised deep in the core unwinds through code compiled without
+// exception handling to a catch, keeping its message; one that is very long
+// is cut short.
+TEST(Abi, FaultsUnwindThroughTheCoreWithTheirMessage) {
+  auto message_of = [](void (*raise)()) -> std::string {
+    try {
+      raise();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(nothing raised)";
+  };
+  EXPECT_EQ(message_of([] { corvane::quoted(syntax::Quote("f(#missing)")); }),
+            "corvane: internal error in a code template: no value for `#missing`");
+  EXPECT_EQ(message_of([] { corvane::raise_fault(std::string(5000, 'x').c_str()); }), std::string(1023, 'x'));
+}
+
+// A fault that strikes once output is being written replaces that output in
+// the result, which still frees everything with it.
+TEST(Abi, AFaultReplacesPartialOutput) {
+  FlatStream args(TokenStream{}), in(syntax::lex("trait T { async fn f(&self); }").tokens);
+  CorvaneResult result = expand_flat(args, in);
+  ASSERT_EQ(result.fault, nullptr);
+  ASSERT_GT(result.output.len, 0u);
+  void* owner = result.owner;
+  corvane::report_fault(&result, "boom");
+  EXPECT_EQ(std::string(result.fault, result.fault_len), "boom");
+  EXPECT_EQ(result.output.len, 0u);
+  EXPECT_EQ(result.owner, owner);
+  corvane::report_out_of_memory(&result);
+  EXPECT_EQ(std::string(result.fault, result.fault_len), "out of memory");
+  EXPECT_EQ(result.owner, owner);
+  corvane_free(&result);
 }
 
 }  // namespace
