@@ -2,6 +2,12 @@
 
 namespace syntax {
 
+// Out of line: the parser pushes children in hundreds of places, and an
+// inline push would be compiled at each of them.
+void Node::push(const Token& t) { children.emplace_back(t); }
+void Node::push(Token&& t) { children.emplace_back(std::move(t)); }
+void Node::push(Node n) { children.emplace_back(std::move(n)); }
+
 namespace {
 
 struct KindInfo {
@@ -122,13 +128,15 @@ TokenStream print(const Node& node) {
   return out;
 }
 
+// A table of handlers rather than a switch: one indirect call to compile
+// instead of a case for each kind.
 void Walker::visit(Node& node) {
-  switch (node.kind) {
-#define CORVANE_NODE(kind, category) \
-  case NodeKind::kind: visit_##kind(node); break;
+  static constexpr void (Walker::*kHandlers[])(Node&) = {
+#define CORVANE_NODE(kind, category) &Walker::visit_##kind,
 #include "nodes.def"
 #undef CORVANE_NODE
-  }
+  };
+  (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
 }
 
 void Walker::descend(Node& node) {
@@ -143,12 +151,12 @@ void Walker::descend(Node& node) {
 }
 
 void ConstWalker::visit(const Node& node) {
-  switch (node.kind) {
-#define CORVANE_NODE(kind, category) \
-  case NodeKind::kind: visit_##kind(node); break;
+  static constexpr void (ConstWalker::*kHandlers[])(const Node&) = {
+#define CORVANE_NODE(kind, category) &ConstWalker::visit_##kind,
 #include "nodes.def"
 #undef CORVANE_NODE
-  }
+  };
+  (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
 }
 
 void ConstWalker::descend(const Node& node) {

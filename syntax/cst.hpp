@@ -81,9 +81,9 @@ struct Node {
   explicit Node(NodeKind k) : kind(k) {}
 
   // A token is copied or moved straight into its place.
-  void push(const Token& t) { children.emplace_back(t); }
-  void push(Token&& t) { children.emplace_back(std::move(t)); }
-  void push(Node n) { children.emplace_back(std::move(n)); }
+  void push(const Token& t);
+  void push(Token&& t);
+  void push(Node n);
 
   bool is(NodeKind k) const { return kind == k; }
   bool is(Category c) const { return category(kind) == c; }
