@@ -48,11 +48,33 @@ struct Toolchain {
     gcc_only_flags: &'static [&'static str],
 }
 
-/// Cheaper code generation in GCC for code that runs as fast: a fixed guess
-/// of branch probabilities and a one-region, priority-ordered register
-/// allocator. Measured at -Og: the core compiles in 2.7% fewer instructions,
-/// while an expansion takes 1% more instructions and the same time.
-const GCC_CHEAPER_CODEGEN: &[&str] = &["-fno-guess-branch-probability", "-fira-region=one", "-fira-algorithm=priority"];
+/// Cheaper code generation in GCC for code that runs about as fast: a fixed
+/// guess of branch probabilities, a one-region, priority-ordered register
+/// allocator, and none of the clean-up passes that -Og still runs over code
+/// that is already simple (propagation of copies, constants and forward uses,
+/// local interprocedural analyses, and a few of the late ones). Measured at
+/// -Og: the core compiles in 10.6% fewer instructions, while an expansion
+/// takes 7% more, which the compile saved pays for until several thousand
+/// expansions.
+const GCC_CHEAPER_CODEGEN: &[&str] = &[
+    "-fno-guess-branch-probability",
+    "-fira-region=one",
+    "-fira-algorithm=priority",
+    "-fno-tree-forwprop",
+    "-fno-forward-propagate",
+    "-fno-tree-ccp",
+    "-fno-tree-bit-ccp",
+    "-fno-tree-copy-prop",
+    "-fno-cprop-registers",
+    "-fno-ipa-pure-const",
+    "-fno-ipa-reference",
+    "-fno-ipa-reference-addressable",
+    "-fno-lifetime-dse",
+    "-fno-reorder-blocks",
+    "-fno-combine-stack-adjustments",
+    "-fno-compare-elim",
+    "-fno-shrink-wrap",
+];
 
 /// With GCC, the core is compiled without exception handling (its cleanup
 /// paths are about a tenth of the compile) but with unwind tables, so that an
