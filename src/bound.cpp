@@ -32,14 +32,14 @@ bool declares(const Node& trait_bound, InferredBound bound) {
   const Node* path = syntax::trait_bound_path(trait_bound);
   if (path == nullptr) return false;
   if (syntax::path_is_ident(*path, as_str(bound))) return true;
-  std::vector<const Node*> segments = syntax::path_segments(*path);
+  syntax::Vec<const Node*> segments = syntax::path_segments(*path);
   return segments.size() == 3 && (segment_is(segments[0], "std") || segment_is(segments[0], "core")) &&
          segment_is(segments[1], "marker") && segment_is(segments[2], as_str(bound));
 }
 
 }  // namespace
 
-bool has_bound(const std::vector<const Node*>& supertraits, InferredBound bound) {
+bool has_bound(const syntax::Vec<const Node*>& supertraits, InferredBound bound) {
   for (const Node* b : supertraits)
     if (b->is(syntax::NodeKind::TraitBound) && declares(*b, bound)) return true;
   return false;

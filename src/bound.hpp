@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "../syntax/vec.hpp"
 #include "syntax/cst.hpp"
 
 namespace corvane {
@@ -23,6 +23,6 @@ void print(InferredBound bound, syntax::TokenStream& out);
 // path `Send` (one bare segment) or `std::marker::Send` / `core::marker::Send`
 // (leading `::` and generic arguments not looked at); parentheses, `?` and
 // `for<…>` around the path make no difference.
-bool has_bound(const std::vector<const syntax::Node*>& supertraits, InferredBound bound);
+bool has_bound(const syntax::Vec<const syntax::Node*>& supertraits, InferredBound bound);
 
 }  // namespace corvane

@@ -60,8 +60,8 @@ Context Context::for_impl(Node& impl, const ImplTraitAssocTypes& assoc_types) {
   return c;
 }
 
-std::vector<const Node*> Context::lifetimes(const std::vector<Node>& used) const {
-  std::vector<const Node*> out;
+syntax::Vec<const Node*> Context::lifetimes(const syntax::Vec<Node>& used) const {
+  syntax::Vec<const Node*> out;
   if (generics == nullptr) return out;
   for (Node* param : syntax::generic_params(const_cast<Node&>(*generics))) {
     if (!param->is(NodeKind::LifetimeParam)) continue;

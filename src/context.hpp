@@ -4,8 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "../syntax/vec.hpp"
 #include "syntax/cst.hpp"
 #include "syntax/parser.hpp"
 
@@ -22,7 +22,7 @@ class ImplTraitAssocTypes {
   // Where `name` is or would go in the sorted list.
   size_t position(std::string_view name) const;
 
-  std::vector<std::string> names_;  // sorted, no duplicates
+  syntax::Vec<std::string> names_;  // sorted, no duplicates
 };
 
 // Collected over the whole member list of an impl block: a type wrapped in
@@ -42,7 +42,7 @@ struct Context {
   Kind kind = Kind::Trait;
   const syntax::Node* generics = nullptr;
   const syntax::Node* where_clause = nullptr;
-  std::vector<const syntax::Node*> supertraits;                      // Trait only
+  syntax::Vec<const syntax::Node*> supertraits;                      // Trait only
   const ImplTraitAssocTypes* associated_type_impl_traits = nullptr;  // Impl only
   syntax::Edition edition = syntax::Edition::E2021;                  // the item's
 
@@ -50,7 +50,7 @@ struct Context {
 
   // The lifetime parameters of `generics`, in their list order, whose
   // lifetime has the name of some lifetime in `used`; each at most once.
-  std::vector<const syntax::Node*> lifetimes(const std::vector<syntax::Node>& used) const;
+  syntax::Vec<const syntax::Node*> lifetimes(const syntax::Vec<syntax::Node>& used) const;
 };
 
 }  // namespace corvane

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "../syntax/token.hpp"
+#include "../syntax/vec.hpp"
 #include "entry_abi.hpp"
 
 namespace corvane {
@@ -23,12 +23,12 @@ syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const synt
 // copied group's insides are not looked at again). Comparisons stop at the
 // first difference; a fixed budget keeps the work linear even when many nested
 // groups each differ only deep inside, at the cost of rebuilding the rest.
-std::vector<uint8_t> copied_groups(const syntax::TokenStream& in, const syntax::TokenStream& out);
+syntax::Vec<uint8_t> copied_groups(const syntax::TokenStream& in, const syntax::TokenStream& out);
 
 // The output as records: a copied group (by `copied`, from copied_groups) as
 // its Open record alone, runs of call-site tokens as source records, every
 // other token as a record of its own.
-void write_records(const syntax::TokenStream& out, const std::vector<uint8_t>& copied,
-                   std::vector<CorvaneToken>& records, std::string& text);
+void write_records(const syntax::TokenStream& out, const syntax::Vec<uint8_t>& copied,
+                   syntax::Vec<CorvaneToken>& records, std::string& text);
 
 }  // namespace corvane

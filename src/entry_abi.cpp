@@ -1,8 +1,8 @@
 // The C boundary: checks and converts the bridge's flat records. The guard
 // (entry_guard.cpp) catches whatever the expansion throws.
 #include <string>
-#include <vector>
 
+#include "../syntax/vec.hpp"
 #include "entry.hpp"
 
 namespace corvane {
@@ -17,7 +17,7 @@ using syntax::TokenStream;
 
 // Everything the result points at, freed together by corvane_free.
 struct ResultStorage {
-  std::vector<CorvaneToken> tokens;
+  syntax::Vec<CorvaneToken> tokens;
   std::string text;
   std::string fault;
 };
@@ -32,7 +32,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
     return false;
   }
   out.reserve(in->len);
-  std::vector<Delimiter> open;
+  syntax::Vec<Delimiter> open;
   for (size_t i = 0; i < in->len; ++i) {
     const CorvaneToken& r = in->tokens[i];
     const char* wrong = nullptr;

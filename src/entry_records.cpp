@@ -74,13 +74,13 @@ bool leaf_in_run(const TokenStream& out, size_t i, bool next_ok) {
 // For each token, whether it can go into a run: a leaf by leaf_in_run, an
 // Open or Close when its whole group can (plain delimiters at the call site,
 // every token inside in a run too).
-std::vector<uint8_t> run_candidates(const TokenStream& out) {
-  std::vector<uint8_t> ok(out.size(), 0);
+syntax::Vec<uint8_t> run_candidates(const TokenStream& out) {
+  syntax::Vec<uint8_t> ok(out.size(), 0);
   for (size_t i = out.size(); i-- > 0;) {
     if (out[i].is_open() || out[i].is_close()) continue;
     ok[i] = leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
   }
-  std::vector<std::pair<size_t, bool>> open;  // (index of the Open, group fit so far)
+  syntax::Vec<std::pair<size_t, bool>> open;  // (index of the Open, group fit so far)
   for (size_t i = 0; i < out.size(); ++i) {
     const Token& t = out[i];
     if (t.is_open()) {
@@ -138,7 +138,7 @@ class RunTable {
     return static_cast<size_t>(h) & (slots_.size() - 1);
   }
   void grow(const std::string& text) {
-    std::vector<uint64_t> old = std::move(slots_);
+    syntax::Vec<uint64_t> old = std::move(slots_);
     slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
     for (uint64_t slot : old) {
       if (slot == 0) continue;
@@ -148,13 +148,13 @@ class RunTable {
     }
   }
 
-  std::vector<uint64_t> slots_;  // a power of two in size
+  syntax::Vec<uint64_t> slots_;  // a power of two in size
   size_t count_ = 0;
 };
 
 class RecordWriter {
  public:
-  RecordWriter(const TokenStream& out, std::vector<CorvaneToken>& records, std::string& text)
+  RecordWriter(const TokenStream& out, syntax::Vec<CorvaneToken>& records, std::string& text)
       : out_(out), records_(records), text_(text) {}
 
   void token(size_t i, uint8_t copied) {
@@ -223,7 +223,7 @@ class RecordWriter {
   }
 
   const TokenStream& out_;
-  std::vector<CorvaneToken>& records_;
+  syntax::Vec<CorvaneToken>& records_;
   std::string& text_;
   size_t run_start_ = 0;
   size_t run_length_ = 0;  // in tokens
@@ -238,8 +238,8 @@ using GroupByHandle = std::pair<uint32_t, size_t>;  // (group-span handle, index
 
 // A stable radix sort on the handle, a byte at a time: linear, and lighter to
 // compile than the standard sort.
-void sort_by_handle(std::vector<GroupByHandle>& groups) {
-  std::vector<GroupByHandle> sorted(groups.size());
+void sort_by_handle(syntax::Vec<GroupByHandle>& groups) {
+  syntax::Vec<GroupByHandle> sorted(groups.size());
   for (unsigned shift = 0; shift < 32; shift += 8) {
     size_t next[257] = {};
     for (const GroupByHandle& g : groups) ++next[((g.first >> shift) & 0xff) + 1];
@@ -250,7 +250,7 @@ void sort_by_handle(std::vector<GroupByHandle>& groups) {
 }
 
 // The first group with that handle, or groups.size().
-size_t find_handle(const std::vector<GroupByHandle>& groups, uint32_t handle) {
+size_t find_handle(const syntax::Vec<GroupByHandle>& groups, uint32_t handle) {
   size_t lo = 0, hi = groups.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
@@ -265,11 +265,11 @@ size_t find_handle(const std::vector<GroupByHandle>& groups, uint32_t handle) {
 
 }  // namespace
 
-std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out) {
-  std::vector<uint8_t> copied(out.size(), 0);
-  std::vector<GroupByHandle> input_open;
-  std::vector<size_t> input_close(in.size(), 0);
-  std::vector<size_t> open_stack;
+syntax::Vec<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out) {
+  syntax::Vec<uint8_t> copied(out.size(), 0);
+  syntax::Vec<GroupByHandle> input_open;
+  syntax::Vec<size_t> input_close(in.size(), 0);
+  syntax::Vec<size_t> open_stack;
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i].kind == TokenKind::Close) {
       input_close[open_stack.back()] = i;
@@ -299,9 +299,9 @@ std::vector<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out
   return copied;
 }
 
-void write_records(const TokenStream& out, const std::vector<uint8_t>& copied, std::vector<CorvaneToken>& records,
+void write_records(const TokenStream& out, const syntax::Vec<uint8_t>& copied, syntax::Vec<CorvaneToken>& records,
                    std::string& text) {
-  std::vector<uint8_t> in_run = run_candidates(out);
+  syntax::Vec<uint8_t> in_run = run_candidates(out);
   RecordWriter writer(out, records, text);
   for (size_t i = 0; i < out.size();) {
     if (copied[i]) {

@@ -1,11 +1,11 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
 #include <string>
-#include <vector>
 
 #include "../syntax/access.hpp"
 #include "../syntax/lexer.hpp"
 #include "../syntax/quote.hpp"
+#include "../syntax/vec.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
 #include "fault.hpp"
@@ -102,7 +102,7 @@ Node block_expr(Node block) {
 // `let PAT: TYPE = BODY;` from the template `let PAT: TYPE = {};`, the body
 // moved in as it is rather than read again.
 Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
-  std::vector<Element> parsed;
+  syntax::Vec<Element> parsed;
   read_stmts(std::move(let_tokens), item_edition, parsed);
   Node let = std::move(*parsed.front().node);
   for (Element& e : let.children)
@@ -137,14 +137,14 @@ class ReplaceImplTraitWithInfer : public syntax::Walker {
 // `Self::Name` for an associated type `Name` of the set.
 bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocTypes& names) {
   const Node& path = *type_path.find(NodeKind::Path);
-  std::vector<const Node*> segments = syntax::path_segments(path);
+  syntax::Vec<const Node*> segments = syntax::path_segments(path);
   return path.find(NodeKind::QSelf) == nullptr && segments.size() == 2 &&
          syntax::segment_ident(*segments[0])->text == "Self" &&
          names.contains(syntax::segment_ident(*segments[1])->text);
 }
 
 // `Box::pin(async move { INNER })`, spanned by the method's `async`.
-Node pinned_future(std::vector<Element> inner, Span span) {
+Node pinned_future(syntax::Vec<Element> inner, Span span) {
   Node async_block(NodeKind::Block);
   async_block.push(syntax::make_open(Delimiter::Brace, span));
   for (Element& e : inner) async_block.children.push_back(std::move(e));
@@ -191,7 +191,7 @@ bool contains_associated_type_impl_trait(const Context& context, const Node& typ
   if (context.kind != Context::Kind::Impl) return false;
   // Every node of the type, in no particular order; a stack rather than
   // recursion, as a type can be nested as deep as the parser allows.
-  std::vector<const Node*> pending{&type};
+  syntax::Vec<const Node*> pending{&type};
   while (!pending.empty()) {
     const Node* node = pending.back();
     pending.pop_back();
@@ -210,9 +210,9 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
 
   // One binding statement per parameter, in order.
-  std::vector<Node*> params = syntax::params(*syntax::sig_params(sig));
+  syntax::Vec<Node*> params = syntax::params(*syntax::sig_params(sig));
   Node* receiver = syntax::receiver(*syntax::sig_params(sig));
-  std::vector<TokenStream> bindings;
+  syntax::Vec<TokenStream> bindings;
   for (size_t i = 0; i < params.size(); ++i)
     bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i));
   TokenStream all_bindings;
@@ -228,7 +228,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // a block used as a value; they open the async block instead, which holds
   // the same code. An inner doc comment there would be an unused one (a
   // warning), so it is left out.
-  std::vector<Element> inner;
+  syntax::Vec<Element> inner;
   while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
     Node* path = syntax::attr_path(*block.children[1].node);
     if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));

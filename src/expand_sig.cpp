@@ -2,10 +2,10 @@
 // ordinary method returning the pinned, boxed, type-erased future.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "../syntax/access.hpp"
 #include "../syntax/lexer.hpp"
+#include "../syntax/vec.hpp"
 #include "bound.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
@@ -112,7 +112,7 @@ void bound_generic_param(Node& sig, Node& param) {
 }
 
 // Where `name` first is in `names`, or names.size().
-size_t index_in(const std::vector<std::string>& names, std::string_view name) {
+size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
   size_t at = 0;
   while (at < names.size() && names[at] != name) ++at;
   return at;
@@ -120,9 +120,9 @@ size_t index_in(const std::vector<std::string>& names, std::string_view name) {
 
 // The names of the lifetimes in the parameter list, in order of first
 // appearance.
-std::vector<std::string> lifetimes_in_order(const Node& param_list) {
+syntax::Vec<std::string> lifetimes_in_order(const Node& param_list) {
   TokenStream tokens = syntax::print(param_list);
-  std::vector<std::string> names;
+  syntax::Vec<std::string> names;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
     if (index_in(names, tokens[i + 1].text) == names.size()) names.push_back(tokens[i + 1].text);
@@ -135,9 +135,9 @@ std::vector<std::string> lifetimes_in_order(const Node& param_list) {
 // parameters use them, the others after them as they stood: a trait method
 // and its impl then declare the lifetimes of corresponding parameters at the
 // same positions, even where one side names a lifetime the other elides.
-void lifetimes_first(Node& generics, const std::vector<std::string>& used_order) {
-  std::vector<Element> params;
-  std::vector<Element> separators;
+void lifetimes_first(Node& generics, const syntax::Vec<std::string>& used_order) {
+  syntax::Vec<Element> params;
+  syntax::Vec<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     (e.is_node() ? params : separators).push_back(std::move(e));
@@ -148,14 +148,14 @@ void lifetimes_first(Node& generics, const std::vector<std::string>& used_order)
     return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
   };
   // A stable counting sort by rank (ranks are at most used_order.size() + 1).
-  std::vector<size_t> ranks;
+  syntax::Vec<size_t> ranks;
   for (const Element& e : params) ranks.push_back(rank(e));
-  std::vector<size_t> next_slot(used_order.size() + 3, 0);
+  syntax::Vec<size_t> next_slot(used_order.size() + 3, 0);
   for (size_t r : ranks) ++next_slot[r + 1];
   for (size_t r = 1; r < next_slot.size(); ++r) next_slot[r] += next_slot[r - 1];
-  std::vector<size_t> order(params.size());
+  syntax::Vec<size_t> order(params.size());
   for (size_t k = 0; k < params.size(); ++k) order[next_slot[ranks[k]]++] = k;
-  std::vector<Element> rebuilt;
+  syntax::Vec<Element> rebuilt;
   rebuilt.push_back(std::move(generics.children.front()));
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
   rebuilt.back().token.spacing = Spacing::Alone;
@@ -174,18 +174,18 @@ bool is_plain_self(Node& type) {
 // `…::Arc<Self>`: only the last segment is looked at.
 bool is_arc_of_self(Node& type) {
   if (!type.is(NodeKind::TypePath)) return false;
-  std::vector<Node*> segments = syntax::path_segments(*syntax::node_path(type));
+  syntax::Vec<Node*> segments = syntax::path_segments(*syntax::node_path(type));
   if (segments.empty() || syntax::segment_ident(*segments.back())->text != "Arc") return false;
   Node* args = syntax::segment_generic_args(*segments.back());
   if (args == nullptr) return false;
-  std::vector<Node*> list = syntax::generic_args(*args);
+  syntax::Vec<Node*> list = syntax::generic_args(*args);
   if (list.size() != 1 || !list[0]->is(NodeKind::TypeArg)) return false;
   Node* arg = list[0]->find(syntax::Category::Type);
   return arg != nullptr && is_plain_self(*arg);
 }
 
 // The auto traits a default body needs of `Self`, from the receiver's form.
-std::vector<InferredBound> bounds_for_receiver(Node* receiver) {
+syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
   if (receiver == nullptr) return {InferredBound::Send};
   if (Node* type = syntax::self_type(*receiver)) {
     if (type->is(NodeKind::TypeRef)) return {syntax::ref_mut(*type) ? InferredBound::Send : InferredBound::Sync};
@@ -197,7 +197,7 @@ std::vector<InferredBound> bounds_for_receiver(Node* receiver) {
 }
 
 // `Self: B1 + … + 'corvane`, all at the call site.
-Node self_predicate(const std::vector<InferredBound>& bounds) {
+Node self_predicate(const syntax::Vec<InferredBound>& bounds) {
   TokenStream tokens = syntax::lex_tokens("Self:");
   for (InferredBound b : bounds) {
     print(b, tokens);
@@ -217,7 +217,7 @@ void rewrite_param_pattern(Node& param, size_t index) {
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
   // A lint expectation moves to the binding statement with the variable the
   // body uses; here it would go unfulfilled.
-  std::erase_if(param.children, [](Element& e) {
+  syntax::erase_if(param.children, [](Element& e) {
     Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
     return path != nullptr && syntax::path_is_ident(*path, "expect");
   });
@@ -277,7 +277,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
     ret = syntax::lex_tokens("()", ret_span);
   }
 
-  std::vector<Node*> params = syntax::params(param_list);
+  syntax::Vec<Node*> params = syntax::params(param_list);
   Node* receiver = syntax::receiver(param_list);
 
   // Every elided lifetime in the parameters gets a name.
@@ -325,7 +325,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   // `Self` outlives the future; a default body may also need it Send or Sync,
   // unless the trait already says so.
   if (has_self) {
-    std::vector<InferredBound> kept;
+    syntax::Vec<InferredBound> kept;
     if (!is_local && has_default && context.kind == Context::Kind::Trait) {
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!has_bound(context.supertraits, b)) kept.push_back(b);

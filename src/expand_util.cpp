@@ -80,7 +80,7 @@ Node read_attr(TokenStream tokens) {
   return read_generated(std::move(tokens), "attribute", [](syntax::Parser& p) { return p.parse_attr(); });
 }
 
-void read_stmts(TokenStream tokens, syntax::Edition item_edition, std::vector<Element>& into) {
+void read_stmts(TokenStream tokens, syntax::Edition item_edition, syntax::Vec<Element>& into) {
   Node holder = read_generated(
       std::move(tokens), "statements",
       [](syntax::Parser& p) {

@@ -2,11 +2,10 @@
 // few node builders and the reading back of generated tokens as syntax nodes.
 #pragma once
 
-#include <vector>
-
 #include "../syntax/cst.hpp"
 #include "../syntax/parser.hpp"
 #include "../syntax/quote.hpp"
+#include "../syntax/vec.hpp"
 
 namespace corvane {
 
@@ -39,6 +38,6 @@ syntax::Node read_type(syntax::TokenStream tokens, syntax::Edition item_edition)
 syntax::Node read_where_pred(syntax::TokenStream tokens);
 syntax::Node read_attr(syntax::TokenStream tokens);
 // Appends each statement read from `tokens` to `into`.
-void read_stmts(syntax::TokenStream tokens, syntax::Edition item_edition, std::vector<syntax::Element>& into);
+void read_stmts(syntax::TokenStream tokens, syntax::Edition item_edition, syntax::Vec<syntax::Element>& into);
 
 }  // namespace corvane

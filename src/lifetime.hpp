@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
+#include "../syntax/vec.hpp"
 #include "syntax/bounded_walker.hpp"
 
 namespace corvane {
@@ -26,10 +26,10 @@ inline constexpr std::string_view kFutureLifetime = "corvane";
 class CollectLifetimes : public syntax::BoundedWalker {
  public:
   // Lifetimes this walker created, in creation order (index N is `'lifeN`).
-  std::vector<syntax::Node> elided;
+  syntax::Vec<syntax::Node> elided;
   // Every other lifetime met in a handled position, in walk order,
   // duplicates and `'static` included.
-  std::vector<syntax::Node> explicit_lifetimes;
+  syntax::Vec<syntax::Node> explicit_lifetimes;
 
   // `'lifeN` with N the number of lifetimes created so far, both tokens
   // carrying `span`; a copy is recorded in `elided`.

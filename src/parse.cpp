@@ -1,6 +1,6 @@
 #include "parse.hpp"
 
-#include <vector>
+#include "../syntax/vec.hpp"
 
 namespace corvane {
 
@@ -65,7 +65,7 @@ bool at_wrapped_item(const Cursor& c) {
 
 void parse_item(Parser& p, Item& out) {
   Node attrs(NodeKind::Attr);  // a holder: only its children are used
-  std::vector<Cursor> outers;
+  syntax::Vec<Cursor> outers;
   p.parse_outer_attrs(attrs);
   while (!p.failed() && at_wrapped_item(p.cursor())) {
     outers.push_back(p.state.enter_group());

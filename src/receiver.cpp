@@ -1,8 +1,8 @@
 #include "receiver.hpp"
 
 #include <string_view>
-#include <vector>
 
+#include "../syntax/vec.hpp"
 #include "syntax/access.hpp"
 
 namespace corvane {
@@ -70,7 +70,7 @@ TokenStream macro_body(Node& macro_call) {
 bool first_segment_is_self(Node& path_holder) {
   Node* path = syntax::node_path(path_holder);
   if (path == nullptr) return false;
-  std::vector<Node*> segments = syntax::path_segments(*path);
+  syntax::Vec<Node*> segments = syntax::path_segments(*path);
   if (segments.empty()) return false;
   const Token* ident = syntax::segment_ident(*segments.front());
   return ident != nullptr && ident->text == "Self";
@@ -126,13 +126,13 @@ void ReplaceSelf::visit_MacroItem(Node& node) {
   if (call == nullptr) return;
   Node* path = syntax::macro_path(*call);
   if (path == nullptr) return;
-  std::vector<Node*> segments = syntax::path_segments(*path);
+  syntax::Vec<Node*> segments = syntax::path_segments(*path);
   const Token* last = segments.empty() ? nullptr : syntax::segment_ident(*segments.back());
   if (syntax::path_is_ident(*path, "macro_rules") || (last != nullptr && last->text == "select")) visit_MacroCall(*call);
 }
 
 void ReplaceSelf::visit_Path(Node& node) {
-  std::vector<Node*> segments = syntax::path_segments(node);
+  syntax::Vec<Node*> segments = syntax::path_segments(node);
   if (segments.size() == 1) {
     if (Token* ident = syntax::segment_ident(*segments.front())) prepend_underscore_to_self(*ident);
   }
@@ -150,14 +150,14 @@ void ReplaceSelf::visit_MacroCall(Node& node) {
   if (group == nullptr || group->children.size() < 2) return;
   TokenStream body = macro_body(node);
   Node* path = syntax::macro_path(node);
-  std::vector<Node*> segments = path == nullptr ? std::vector<Node*>{} : syntax::path_segments(*path);
+  syntax::Vec<Node*> segments = path == nullptr ? syntax::Vec<Node*>{} : syntax::path_segments(*path);
   const Token* last = segments.empty() ? nullptr : syntax::segment_ident(*segments.back());
   bool format_args = last != nullptr && is_format_macro(last->text);
   if (contains_fn(body) || !visit_token_stream(body, format_args)) return;
   // Put the rewritten body back between the invocation's own delimiters.
-  std::vector<syntax::Element>& children = group->children;
+  syntax::Vec<syntax::Element>& children = group->children;
   children.erase(children.begin() + 1, children.end() - 1);
-  std::vector<syntax::Element> renamed;
+  syntax::Vec<syntax::Element> renamed;
   renamed.reserve(body.size());
   for (Token& t : body) renamed.emplace_back(std::move(t));
   children.insert(children.begin() + 1, std::make_move_iterator(renamed.begin()), std::make_move_iterator(renamed.end()));
@@ -170,10 +170,10 @@ bool ReplaceSelf::visit_token_stream(TokenStream& tokens, bool format_args) {
   // where it closes and whether its inner stream holds a renamed word at any
   // depth; and whether the group is a formatting macro's arguments.
   const size_t n = tokens.size();
-  std::vector<size_t> close_of(n, n);
-  std::vector<char> renamed_inside(n, 0);
-  std::vector<char> format_group(n, 0);
-  std::vector<size_t> open_stack;
+  syntax::Vec<size_t> close_of(n, n);
+  syntax::Vec<char> renamed_inside(n, 0);
+  syntax::Vec<char> format_group(n, 0);
+  syntax::Vec<size_t> open_stack;
   bool top_renamed = false;
   auto mark = [&](bool renamed) {
     if (!renamed) return;

@@ -4,15 +4,15 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "../syntax/cst.hpp"
 #include "../syntax/parser.hpp"
+#include "../syntax/vec.hpp"
 
 namespace corvane {
 
 struct VerbatimFn {
-  std::vector<syntax::Node> attrs;          // outer Attr nodes, in source order
+  syntax::Vec<syntax::Node> attrs;                 // outer Attr nodes, in source order
   syntax::Node vis{syntax::NodeKind::Visibility};  // empty when none is written
   std::optional<syntax::Token> defaultness;  // the `default` keyword
   syntax::Node sig{syntax::NodeKind::Signature};

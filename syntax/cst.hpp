@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "token.hpp"
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -75,7 +75,7 @@ struct Element {
 
 struct Node {
   NodeKind kind = NodeKind::TokenTree;
-  std::vector<Element> children;
+  syntax::Vec<Element> children;
 
   Node() = default;
   explicit Node(NodeKind k) : kind(k) {}

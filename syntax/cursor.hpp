@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "error.hpp"
 #include "token.hpp"
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -24,7 +24,7 @@ class TokenBuffer {
 
  private:
   TokenStream tokens_;
-  std::vector<uint32_t> partner_;
+  syntax::Vec<uint32_t> partner_;
 };
 
 // A position inside one level of a buffer: [pos, end) never crosses the
@@ -84,7 +84,7 @@ class Lookahead {
 
  private:
   Cursor at_;
-  std::vector<std::string> expected_;
+  syntax::Vec<std::string> expected_;
 };
 
 // Parser state shared by all grammar rules: the cursor, the first error (later

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "token.hpp"
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -16,7 +16,7 @@ struct ErrorMessage {
 
 // An ordered, non-empty list of messages.
 struct Error {
-  std::vector<ErrorMessage> messages;
+  syntax::Vec<ErrorMessage> messages;
 
   static Error at(Span span, std::string text) { return Error{{ErrorMessage{std::move(text), span, span}}}; }
   static Error over(Span start, Span end, std::string text) {

@@ -162,7 +162,7 @@ class Lexer {
   SourceMap* map_;  // null for templates: every token carries fixed_
   Span fixed_;
   TokenStream out_;
-  std::vector<size_t> open_;  // indices in out_ of the unclosed Open tokens
+  syntax::Vec<size_t> open_;  // indices in out_ of the unclosed Open tokens
   std::optional<Error> error_;
 
   char byte(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }

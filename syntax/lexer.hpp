@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "error.hpp"
 #include "token.hpp"
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -54,9 +54,9 @@ class SourceMap {
   };
   SourcePos position(uint32_t offset) const;
 
-  std::vector<ByteRange> ranges_;
+  syntax::Vec<ByteRange> ranges_;
   std::string text_;
-  std::vector<uint32_t> line_starts_;
+  syntax::Vec<uint32_t> line_starts_;
 };
 
 struct LexResult {

@@ -21,9 +21,9 @@ class Expander {
     std::string_view name;
     bool is_list;
     const TokenStream* tokens;
-    const std::vector<TokenStream>* items;
+    const syntax::Vec<TokenStream>* items;
   };
-  std::vector<Value> values;
+  syntax::Vec<Value> values;
 
   std::optional<Error> run() {
     expand(0, t_.size(), -1);
@@ -184,14 +184,14 @@ Quote& Quote::with_ident(std::string_view name, std::string_view text, Span span
   return *this;
 }
 
-Quote& Quote::with_list(std::string_view name, std::vector<TokenStream> items) {
+Quote& Quote::with_list(std::string_view name, syntax::Vec<TokenStream> items) {
   Hole& h = bind(name);
   h.is_list = true;
   h.items = std::move(items);
   return *this;
 }
 
-Quote& Quote::with_list(std::string_view name, const std::vector<Node>& nodes) {
+Quote& Quote::with_list(std::string_view name, const syntax::Vec<Node>& nodes) {
   Hole& h = bind(name);
   h.is_list = true;
   for (const Node& n : nodes) h.items.push_back(print(n));

@@ -22,12 +22,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cst.hpp"
 #include "error.hpp"
 #include "parser.hpp"
 #include "token.hpp"
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -41,8 +41,8 @@ class Quote {
   // An identifier made from text, carrying `span`.
   Quote& with_ident(std::string_view name, std::string_view text, Span span);
   // List holes, for repetitions.
-  Quote& with_list(std::string_view name, std::vector<TokenStream> items);
-  Quote& with_list(std::string_view name, const std::vector<Node>& nodes);
+  Quote& with_list(std::string_view name, syntax::Vec<TokenStream> items);
+  Quote& with_list(std::string_view name, const syntax::Vec<Node>& nodes);
 
   // The expanded tokens.
   std::optional<Error> tokens(TokenStream& out) const;
@@ -57,8 +57,8 @@ class Quote {
   std::optional<Error> generic_params(Node& out) const;
   std::optional<Error> where_clause(Node& out) const;
   // Sequences read until the expansion ends.
-  std::optional<Error> stmts(std::vector<Node>& out) const;
-  std::optional<Error> attrs(std::vector<Node>& out) const;
+  std::optional<Error> stmts(syntax::Vec<Node>& out) const;
+  std::optional<Error> attrs(syntax::Vec<Node>& out) const;
   // `bound (+ bound)*`, its nodes and `+` tokens appended to `into`.
   std::optional<Error> bounds(Node& into) const;
 
@@ -67,14 +67,14 @@ class Quote {
     std::string name;
     bool is_list = false;
     TokenStream tokens;
-    std::vector<TokenStream> items;
+    syntax::Vec<TokenStream> items;
   };
 
   Hole& bind(std::string_view name);
 
   std::string template_;
   Span span_;
-  std::vector<Hole> holes_;
+  syntax::Vec<Hole> holes_;
 };
 
 }  // namespace syntax

@@ -35,7 +35,7 @@ struct ReadRequest {
 
 // Parses the whole expansion as one fragment: a single node into `node`,
 // or a sequence into `list` (bounds go into `node`).
-std::optional<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& node, std::vector<Node>* list) {
+std::optional<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& node, syntax::Vec<Node>* list) {
   TokenBuffer buffer(tokens);
   Parser p(Cursor::top(buffer));
   switch (r.fragment) {
@@ -93,14 +93,14 @@ std::optional<Error> Quote::item(Node& out, ItemContext context) const {
   return read_back(t, ReadRequest{Fragment::Item, PathStyle::Type, context}, out, nullptr);
 }
 
-std::optional<Error> Quote::stmts(std::vector<Node>& out) const {
+std::optional<Error> Quote::stmts(syntax::Vec<Node>& out) const {
   TokenStream t;
   if (std::optional<Error> e = tokens(t)) return e;
   Node unused;
   return read_back(t, ReadRequest{Fragment::Stmts}, unused, &out);
 }
 
-std::optional<Error> Quote::attrs(std::vector<Node>& out) const {
+std::optional<Error> Quote::attrs(syntax::Vec<Node>& out) const {
   TokenStream t;
   if (std::optional<Error> e = tokens(t)) return e;
   Node unused;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vec.hpp"
 
 namespace syntax {
 
@@ -64,7 +65,7 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-using TokenStream = std::vector<Token>;
+using TokenStream = syntax::Vec<Token>;
 
 Token make_ident(std::string_view text, Span span);
 Token make_punct(char c, Spacing spacing, Span span);

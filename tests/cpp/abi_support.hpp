@@ -12,7 +12,7 @@
 namespace corvane_test {
 
 struct FlatStream {
-  std::vector<CorvaneToken> tokens;
+  syntax::Vec<CorvaneToken> tokens;
   std::string text;
 
   explicit FlatStream(const syntax::TokenStream& s) {

@@ -21,7 +21,7 @@ TEST(Access, TraitAndSignatureParts) {
   EXPECT_EQ(text_of(item_name(trait)), "Tr");
   EXPECT_EQ(text_of(item_generics(trait)), "< 'a , T >");
   EXPECT_EQ(text_of(item_where(trait)), "where T : Copy");
-  std::vector<Node*> supers = trait_supertraits(trait);
+  syntax::Vec<Node*> supers = trait_supertraits(trait);
   ASSERT_EQ(supers.size(), 2u);
   EXPECT_EQ(text_of(trait_bound_path(*supers[0])), "Send");
   EXPECT_TRUE(supers[1]->is(NodeKind::LifetimeBound));
@@ -35,7 +35,7 @@ TEST(Access, TraitAndSignatureParts) {
   Node& gp = *sig_generics(sig);
   EXPECT_EQ(text_of(generics_lt(gp)), "<");
   EXPECT_EQ(text_of(generics_gt(gp)), ">");
-  std::vector<Node*> gps = generic_params(gp);
+  syntax::Vec<Node*> gps = generic_params(gp);
   ASSERT_EQ(gps.size(), 2u);
   EXPECT_EQ(lifetime_name(*lifetime_param_lifetime(*gps[0])), "b");
   EXPECT_EQ(text_of(type_param_ident(*gps[1])), "U");
@@ -43,7 +43,7 @@ TEST(Access, TraitAndSignatureParts) {
   EXPECT_EQ(param_bounds(*gps[1]).size(), 1u);
 
   Node& list = *sig_params(sig);
-  std::vector<Node*> ps = params(list);
+  syntax::Vec<Node*> ps = params(list);
   ASSERT_EQ(ps.size(), 3u);
   Node* self = receiver(list);
   ASSERT_EQ(self, ps[0]);
@@ -59,17 +59,17 @@ TEST(Access, ImplTypesAndPaths) {
   auto p = parse_item("impl<'a> ::m::Tr<'a, u8> for S<'a> { type F = impl Send; fn f() {} }");
   EXPECT_EQ(text_of(impl_trait_type(p.node)), ":: m :: Tr < 'a , u8 >");
   EXPECT_EQ(text_of(impl_self_type(p.node)), "S < 'a >");
-  std::vector<Node*> members = item_members(p.node);
+  syntax::Vec<Node*> members = item_members(p.node);
   ASSERT_EQ(members.size(), 2u);
   EXPECT_TRUE(type_alias_type(*members[0])->is(NodeKind::TypeImplTrait));
   EXPECT_NE(fn_block(*members[1]), nullptr);
 
   Node& path = *node_path(*impl_trait_type(p.node));
   EXPECT_TRUE(path_leading_colon(path));
-  std::vector<Node*> segs = path_segments(path);
+  syntax::Vec<Node*> segs = path_segments(path);
   ASSERT_EQ(segs.size(), 2u);
   EXPECT_EQ(text_of(segment_ident(*segs[1])), "Tr");
-  std::vector<Node*> args = generic_args(*segment_generic_args(*segs[1]));
+  syntax::Vec<Node*> args = generic_args(*segment_generic_args(*segs[1]));
   ASSERT_EQ(args.size(), 2u);
   EXPECT_TRUE(args[0]->is(NodeKind::LifetimeArg));
   EXPECT_TRUE(args[1]->is(NodeKind::TypeArg));

@@ -5,8 +5,8 @@
 namespace corvane {
 namespace {
 
-std::vector<const syntax::Node*> supertraits_of(corvane_test::Parsed& trait) {
-  std::vector<const syntax::Node*> out;
+syntax::Vec<const syntax::Node*> supertraits_of(corvane_test::Parsed& trait) {
+  syntax::Vec<const syntax::Node*> out;
   for (syntax::Node* b : syntax::trait_supertraits(trait.node)) out.push_back(b);
   return out;
 }
@@ -34,7 +34,7 @@ TEST(InferredBound, HasBound) {
   };
   for (const auto& c : cases) {
     corvane_test::Parsed p = corvane_test::parse_item(std::string("trait A") + c.supertraits + " {}");
-    std::vector<const syntax::Node*> supers = supertraits_of(p);
+    syntax::Vec<const syntax::Node*> supers = supertraits_of(p);
     EXPECT_EQ(has_bound(supers, InferredBound::Send), c.send) << c.supertraits;
     EXPECT_EQ(has_bound(supers, InferredBound::Sync), c.sync) << c.supertraits;
   }

@@ -7,8 +7,8 @@ namespace {
 
 using syntax::Node;
 
-std::vector<Node> lifetimes(std::initializer_list<const char*> names) {
-  std::vector<Node> out;
+syntax::Vec<Node> lifetimes(std::initializer_list<const char*> names) {
+  syntax::Vec<Node> out;
   for (const char* n : names) out.push_back(syntax::make_lifetime(n, syntax::call_site()));
   return out;
 }

@@ -179,7 +179,7 @@ using corvane_test::FlatStream;
 // The output the bridge would rebuild from the records: copied groups from
 // the input, source records lexed as the host lexes them, every token of
 // those with the call-site span.
-TokenStream decode(const std::vector<CorvaneToken>& records, const std::string& text, const TokenStream& in) {
+TokenStream decode(const syntax::Vec<CorvaneToken>& records, const std::string& text, const TokenStream& in) {
   TokenStream out;
   for (const CorvaneToken& r : records) {
     std::string_view body(text.data() + r.text_offset, r.text_len);
@@ -225,7 +225,7 @@ std::string mismatch(const TokenStream& a, const TokenStream& b) {
 }
 
 struct Written {
-  std::vector<CorvaneToken> records;
+  syntax::Vec<CorvaneToken> records;
   std::string text;
   size_t sources = 0;
 };
@@ -347,7 +347,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
   ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
 
-  std::vector<uint8_t> copied = corvane::copied_groups(in, out);
+  syntax::Vec<uint8_t> copied = corvane::copied_groups(in, out);
   std::string marks;
   for (size_t i = 0; i < out.size(); ++i)
     if (out[i].is_open()) marks += copied[i] ? 'c' : '-';
@@ -360,7 +360,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
     for (Token& t : s) t.group_span.lo *= 2654435761u;
     return s;
   };
-  std::vector<uint8_t> scrambled = corvane::copied_groups(scramble(in), scramble(out));
+  syntax::Vec<uint8_t> scrambled = corvane::copied_groups(scramble(in), scramble(out));
   EXPECT_EQ(scrambled, copied);
 
   // A copied group crosses as its Open record alone.

@@ -12,7 +12,7 @@ using syntax::Node;
 using syntax::NodeKind;
 using syntax::TokenStream;
 
-std::string names(const std::vector<Node>& lifetimes) {
+std::string names(const syntax::Vec<Node>& lifetimes) {
   std::string out;
   for (const Node& l : lifetimes) out += (out.empty() ? "'" : " '") + std::string(syntax::lifetime_name(l));
   return out;

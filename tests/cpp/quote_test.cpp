@@ -19,8 +19,8 @@ TokenStream expand(const Quote& q) {
 // Tokens as if from user code: spans from the source lexer (handles 1, 2, …).
 TokenStream user(std::string_view text) { return lex(text).tokens; }
 
-std::vector<TokenStream> users(std::initializer_list<const char*> texts) {
-  std::vector<TokenStream> out;
+syntax::Vec<TokenStream> users(std::initializer_list<const char*> texts) {
+  syntax::Vec<TokenStream> out;
   for (const char* t : texts) out.push_back(user(t));
   return out;
 }
@@ -72,13 +72,13 @@ TEST(Quote, Repetitions) {
     q.with_list("name", users({"a", "b"}))
         .with_list("ty", users({"u8", "&str"}))
         .with_list("bound", users({"Send", "Sync"}))
-        .with_list("empty", std::vector<TokenStream>{})
+        .with_list("empty", syntax::Vec<TokenStream>{})
         .with("one", user("1"));
     EXPECT_EQ(to_text(expand(q)), c.expected) << c.tmpl;
   }
   Node a(NodeKind::Name);
   a.push(make_ident("x", call_site()));
-  EXPECT_EQ(to_text(expand(Quote("#(#n)|*").with_list("n", std::vector<Node>{a, a}))), "x | x");
+  EXPECT_EQ(to_text(expand(Quote("#(#n)|*").with_list("n", syntax::Vec<Node>{a, a}))), "x | x");
 }
 
 TEST(Quote, LiteralHashesAndSpacingAroundHoles) {
@@ -126,7 +126,7 @@ TEST(Quote, ReadsBackNodes) {
   EXPECT_EQ(path.kind, NodeKind::Path);
   EXPECT_EQ(to_text(print(path)), ":: core :: pin :: Pin");
 
-  std::vector<Node> attrs;
+  syntax::Vec<Node> attrs;
   ASSERT_FALSE(Quote("#[allow(#(#lint),*)] #[inline]").with_list("lint", users({"a", "b"})).attrs(attrs));
   ASSERT_EQ(attrs.size(), 2u);
   EXPECT_EQ(attrs[0].kind, NodeKind::Attr);

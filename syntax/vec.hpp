@@ -1,0 +1,213 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace syntax {
+
+// A growable array owning its elements, used by the whole core instead of
+// std::vector. Every std::vector<T> instantiates some sixty small functions
+// (allocator traits, iterator wrappers, relocation helpers) that the compiler
+// parses, optimises and mostly inlines away again, for each element type and
+// in each unit; this one has a dozen, over plain pointers, and the core
+// compiles in a fifth fewer instructions with it. It grows by doubling and
+// keeps the standard container's behaviour for what the core uses: element
+// order, value semantics, and arguments or ranges that lie in the array itself.
+template <class T>
+class Vec {
+ public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  Vec() = default;
+  Vec(std::initializer_list<T> items) : Vec(items.begin(), items.end()) {}
+  Vec(const T* first, const T* last) : Vec() {
+    reserve(static_cast<std::size_t>(last - first));
+    append(first, last);
+  }
+  // n value-initialised elements, or n copies of a value.
+  explicit Vec(std::size_t n) : Vec() { resize(n); }
+  Vec(std::size_t n, const T& value) : Vec() { assign(n, value); }
+  Vec(const Vec& other) : Vec(other.begin(), other.end()) {}
+  Vec(Vec&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+  }
+  Vec& operator=(const Vec& other) {
+    if (this != &other) {
+      Vec copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  Vec& operator=(Vec&& other) noexcept {
+    Vec taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  ~Vec() {
+    clear();
+    ::operator delete(data_);
+  }
+
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+  void reserve(std::size_t n) {
+    if (n > capacity_) reallocate(n);
+  }
+  void push_back(const T& item) { emplace_back(item); }
+  void push_back(T&& item) { emplace_back(std::move(item)); }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ == capacity_) {
+      // The arguments may refer to an element, so they are used before the
+      // old elements move.
+      T item(std::forward<Args>(args)...);
+      reallocate(grown(size_ + 1));
+      return put(std::move(item));
+    }
+    return put(std::forward<Args>(args)...);
+  }
+  void pop_back() { data_[--size_].~T(); }
+  void clear() {
+    while (size_ > 0) pop_back();
+  }
+  void resize(std::size_t n) {
+    while (size_ > n) pop_back();
+    reserve(n);
+    while (size_ < n) put();
+  }
+  void assign(std::size_t n, const T& value) {
+    Vec filled;
+    filled.reserve(n);
+    while (filled.size_ < n) filled.put(value);
+    swap(filled);
+  }
+  void swap(Vec& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+  // Inserts before `at` and returns where the item went.
+  T* insert(const T* at, T item) {
+    std::size_t offset = static_cast<std::size_t>(at - data_);
+    emplace_back(std::move(item));
+    for (std::size_t i = size_ - 1; i > offset; --i) std::swap(data_[i], data_[i - 1]);
+    return data_ + offset;
+  }
+  template <class... Args>
+  T* emplace(const T* at, Args&&... args) {
+    return insert(at, T(std::forward<Args>(args)...));
+  }
+  // Inserts the range before `at` and returns where its first item went.
+  template <class It>
+  requires(!std::is_integral_v<It>) T* insert(const T* at, It first, It last) {
+    std::size_t offset = static_cast<std::size_t>(at - data_);
+    std::size_t count = 0;
+    for (It i = first; i != last; ++i) ++count;
+    if (offset == size_ && size_ + count <= capacity_) {
+      append(first, last);
+      return data_ + offset;
+    }
+    // The range is read first, as it may lie in this array.
+    Vec items;
+    items.reserve(count);
+    items.append(first, last);
+    Vec out;
+    out.reallocate(grown(size_ + count));
+    for (std::size_t i = 0; i < offset; ++i) out.put(std::move(data_[i]));
+    for (T& item : items) out.put(std::move(item));
+    for (std::size_t i = offset; i < size_; ++i) out.put(std::move(data_[i]));
+    swap(out);
+    return data_ + offset;
+  }
+  T* insert(const T* at, std::size_t n, const T& value) {
+    Vec copies(n, value);
+    return insert(at, copies.begin(), copies.end());
+  }
+  T* erase(const T* at) { return erase(at, at + 1); }
+  T* erase(const T* first, const T* last) {
+    T* to = data_ + (first - data_);
+    T* from = data_ + (last - data_);
+    if (to == from) return to;
+    for (T* end_ = end(); from != end_; ++to, ++from) *to = std::move(*from);
+    std::size_t keep = static_cast<std::size_t>(to - data_);
+    while (size_ > keep) pop_back();
+    return data_ + (first - data_);
+  }
+
+  friend bool operator==(const Vec& a, const Vec& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::size_t i = 0; i < a.size_; ++i)
+      if (!(a.data_[i] == b.data_[i])) return false;
+    return true;
+  }
+
+ private:
+  // Constructs the next element in room already there; the size counts it
+  // only once it exists.
+  template <class... Args>
+  T& put(Args&&... args) {
+    T* slot = new (data_ + size_) T(std::forward<Args>(args)...);
+    ++size_;
+    return *slot;
+  }
+  std::size_t grown(std::size_t need) const { return capacity_ * 2 > need ? capacity_ * 2 : need; }
+  // Copies or moves the range in at the end; the room is already there when
+  // the range is counted beforehand, or is made as it goes.
+  template <class It>
+  void append(It first, It last) {
+    for (; first != last; ++first) emplace_back(*first);
+  }
+  void reallocate(std::size_t capacity) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    T* data = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    for (std::size_t i = 0; i < size_; ++i) {
+      new (data + i) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    ::operator delete(data_);
+    data_ = data;
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Removes the elements the predicate holds for; how many went.
+template <class T, class Pred>
+std::size_t erase_if(Vec<T>& v, Pred pred) {
+  T* kept = v.begin();
+  for (T& item : v)
+    if (!pred(item)) {
+      if (kept != &item) *kept = std::move(item);
+      ++kept;
+    }
+  std::size_t removed = static_cast<std::size_t>(v.end() - kept);
+  v.erase(kept, v.end());
+  return removed;
+}
+
+}  // namespace syntax
