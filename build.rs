@@ -194,15 +194,16 @@ fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
 
 /// Roughly what a source costs to compile: its statements, counted as
 /// semicolons (bytes would overrate the Unicode tables, large and quick to
-/// compile). A statement of the rewrite (src/) instantiates more of the
-/// standard library and costs about twice one of the syntax layer (compiler
+/// compile). A statement of the rewrite (src/) instantiates more templates
+/// and costs about a third more than one of the syntax layer (compiler
 /// instructions at -Og). Each source also costs about thirty statements'
 /// worth for its includes and small functions. The weights keep the two
 /// units about even.
 fn compile_cost(source: &Path) -> u64 {
     let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
-    let factor = if source.parent().is_some_and(|dir| dir.ends_with("src")) { 2 } else { 1 };
-    (statements * factor + 30) as u64
+    let weighted =
+        if source.parent().is_some_and(|dir| dir.ends_with("src")) { statements * 4 / 3 } else { statements };
+    (weighted + 30) as u64
 }
 
 /// Splits the sources, in their fixed order, into contiguous runs of about

@@ -25,22 +25,22 @@ uint32_t skip_invisible(const Cursor& level, uint32_t pos) {
 
 }  // namespace
 
-std::optional<Span> parse_send_keyword(const Cursor& level, uint32_t& pos, Error& error) {
+syntax::Opt<Span> parse_send_keyword(const Cursor& level, uint32_t& pos, Error& error) {
   uint32_t at = skip_invisible(level, pos);
   if (at >= level.end) {
     error = Error::at(level.scope, "unexpected end of input, expected `Send`");
-    return std::nullopt;
+    return syntax::none;
   }
   const Token& t = level.buffer->at(at);
   if (!t.is_ident("Send")) {
     error = Error::at(t.span, "expected `Send`");
-    return std::nullopt;
+    return syntax::none;
   }
   pos = at + 1;
   return t.span;
 }
 
-std::optional<Args> parse_args(syntax::ParseState& state) {
+syntax::Opt<Args> parse_args(syntax::ParseState& state) {
   const Cursor& level = state.cursor;
   uint32_t pos = skip_invisible(level, level.pos);
   Args args;
@@ -55,7 +55,7 @@ std::optional<Args> parse_args(syntax::ParseState& state) {
     return args;
   }
   state.fail(Error::at(syntax::call_site(), std::string(kArgsMessage)));
-  return std::nullopt;
+  return syntax::none;
 }
 
 }  // namespace corvane

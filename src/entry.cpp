@@ -1,8 +1,7 @@
 #include "entry.hpp"
 
-#include <optional>
-
 #include "../syntax/cursor.hpp"
+#include "../syntax/opt.hpp"
 #include "args.hpp"
 #include "expand.hpp"
 #include "parse.hpp"
@@ -14,13 +13,13 @@ using syntax::TokenStream;
 
 namespace {
 
-std::optional<Args> parse_args_completely(const TokenStream& tokens, Error& error) {
+syntax::Opt<Args> parse_args_completely(const TokenStream& tokens, Error& error) {
   syntax::TokenBuffer buffer(tokens);
   syntax::ParseState state(syntax::Cursor::top(buffer));
-  std::optional<Args> args = parse_args(state);
+  syntax::Opt<Args> args = parse_args(state);
   if (!syntax::finish_complete_parse(state)) {
     error = state.take_error();
-    return std::nullopt;
+    return syntax::none;
   }
   return args;
 }
@@ -40,7 +39,7 @@ bool rewrite_item(const TokenStream& item, const Args& args, TokenStream& out, E
 
 TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item) {
   Error error;
-  std::optional<Args> args = parse_args_completely(args_tokens, error);
+  syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
   if (!args) return syntax::render_compile_errors(error);
   TokenStream out;
   if (!rewrite_item(item, *args, out, error)) return syntax::render_compile_errors(error);

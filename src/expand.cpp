@@ -3,10 +3,10 @@
 #include "expand.hpp"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "../syntax/access.hpp"
+#include "../syntax/opt.hpp"
 #include "expand_util.hpp"
 #include "parse.hpp"
 #include "receiver.hpp"
@@ -96,8 +96,8 @@ class LintAttrs {
   }
 
  private:
-  std::optional<Node> with_body_;
-  std::optional<Node> without_body_;
+  syntax::Opt<Node> with_body_;
+  syntax::Opt<Node> without_body_;
 };
 
 // Only the `async` of a method's own signature selects it.
@@ -132,7 +132,7 @@ void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
 // does not read as one stays as it was, without a message: the compiler
 // reports whatever is wrong with it.
 void expand_bodyless(const Context& context, Node& raw, bool is_local, LintAttrs& lints) {
-  std::optional<VerbatimFn> fn = parse_verbatim_fn(syntax::print(raw));
+  syntax::Opt<VerbatimFn> fn = parse_verbatim_fn(syntax::print(raw));
   if (!fn || syntax::sig_async(fn->sig) == nullptr) return;
   bool has_self = has_self_in_sig(fn->sig);
   transform_sig(context, fn->sig, has_self, false, is_local);

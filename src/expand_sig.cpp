@@ -1,10 +1,10 @@
 // The signature rewrite: an async method's signature becomes that of an
 // ordinary method returning the pinned, boxed, type-erased future.
-#include <optional>
 #include <string>
 
 #include "../syntax/access.hpp"
 #include "../syntax/lexer.hpp"
+#include "../syntax/opt.hpp"
 #include "../syntax/vec.hpp"
 #include "bound.hpp"
 #include "expand.hpp"
@@ -227,7 +227,7 @@ void rewrite_param_pattern(Node& param, size_t index) {
     return;
   }
   Node named(NodeKind::PatIdent);
-  if (std::optional<Token> m = mut_pat(*pat)) named.push(*m);
+  if (syntax::Opt<Token> m = mut_pat(*pat)) named.push(*m);
   named.push(positional_arg(index, *pat));
   *pat = std::move(named);
 }

@@ -1,9 +1,9 @@
 #include "expand_util.hpp"
 
-#include <optional>
 #include <string>
 
 #include "../syntax/access.hpp"
+#include "../syntax/opt.hpp"
 #include "../syntax/parser.hpp"
 #include "fault.hpp"
 
@@ -36,7 +36,7 @@ void erase_token(Node& node, const Token* token) {
 
 TokenStream quoted(const syntax::Quote& quote) {
   TokenStream out;
-  if (std::optional<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
+  if (syntax::Opt<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
   return out;
 }
 
@@ -48,7 +48,7 @@ namespace {
 Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::Parser&),
                     syntax::Edition item_edition = syntax::Edition::E2021) {
   syntax::TokenBuffer buffer(std::move(tokens));
-  std::optional<syntax::Error> first_error;
+  syntax::Opt<syntax::Error> first_error;
   for (syntax::Edition edition : {syntax::Edition::E2021, item_edition}) {
     syntax::Parser parser(syntax::Cursor::top(buffer), edition);
     parser.state.depth = -kGeneratedDepth;

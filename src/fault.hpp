@@ -8,7 +8,7 @@
 // the failed expansion held is not reclaimed, which is the price of a fault
 // that should never happen. For the same reason the core calls nothing that
 // the standard library would turn into an abort without exception handling
-// (`std::optional::value`, `std::get` on a variant).
+// (checked accesses such as `std::get` on a variant).
 #pragma once
 
 namespace corvane {

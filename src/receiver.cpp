@@ -251,7 +251,7 @@ void HasMutPat::visit_PatField(Node& node) {
   walk_children(node);
 }
 
-std::optional<Token> mut_pat(Node& pattern) {
+syntax::Opt<Token> mut_pat(Node& pattern) {
   HasMutPat walker;
   walker.visit(pattern);
   return walker.mut_token;

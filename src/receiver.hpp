@@ -3,8 +3,7 @@
 // `mut` finder for parameter patterns.
 #pragma once
 
-#include <optional>
-
+#include "../syntax/opt.hpp"
 #include "syntax/bounded_walker.hpp"
 #include "syntax/token.hpp"
 
@@ -80,12 +79,12 @@ class ReplaceSelf : public syntax::BoundedWalker {
 // carrying that `mut`'s span), without looking below a binding that has one.
 class HasMutPat : public syntax::BoundedWalker {
  public:
-  std::optional<syntax::Token> mut_token;
+  syntax::Opt<syntax::Token> mut_token;
 
   void visit_PatIdent(syntax::Node& node) override;
   void visit_PatField(syntax::Node& node) override;
 };
 
-std::optional<syntax::Token> mut_pat(syntax::Node& pattern);
+syntax::Opt<syntax::Token> mut_pat(syntax::Node& pattern);
 
 }  // namespace corvane

@@ -28,11 +28,11 @@ VerbatimFn parse_verbatim_fn(Parser& p) {
   return f;
 }
 
-std::optional<VerbatimFn> parse_verbatim_fn(const syntax::TokenStream& tokens) {
+syntax::Opt<VerbatimFn> parse_verbatim_fn(const syntax::TokenStream& tokens) {
   syntax::TokenBuffer buffer(tokens);
   Parser p(syntax::Cursor::top(buffer));
   VerbatimFn f = parse_verbatim_fn(p);
-  if (!syntax::finish_complete_parse(p.state)) return std::nullopt;
+  if (!syntax::finish_complete_parse(p.state)) return syntax::none;
   return f;
 }
 

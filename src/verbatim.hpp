@@ -3,9 +3,8 @@
 // any method's, and printed back in place of the raw tokens.
 #pragma once
 
-#include <optional>
-
 #include "../syntax/cst.hpp"
+#include "../syntax/opt.hpp"
 #include "../syntax/parser.hpp"
 #include "../syntax/vec.hpp"
 
@@ -14,7 +13,7 @@ namespace corvane {
 struct VerbatimFn {
   syntax::Vec<syntax::Node> attrs;                 // outer Attr nodes, in source order
   syntax::Node vis{syntax::NodeKind::Visibility};  // empty when none is written
-  std::optional<syntax::Token> defaultness;  // the `default` keyword
+  syntax::Opt<syntax::Token> defaultness;          // the `default` keyword
   syntax::Node sig{syntax::NodeKind::Signature};
   syntax::Token semi;
 };
@@ -26,7 +25,7 @@ VerbatimFn parse_verbatim_fn(syntax::Parser& p);
 // Parses the whole stream as one body-less function. Fails (without telling
 // why: callers leave such tokens as they were) on anything else, including
 // tokens after the `;`.
-std::optional<VerbatimFn> parse_verbatim_fn(const syntax::TokenStream& tokens);
+syntax::Opt<VerbatimFn> parse_verbatim_fn(const syntax::TokenStream& tokens);
 
 // Appends attributes, visibility, `default`, signature and `;`.
 void print_verbatim_fn(const VerbatimFn& f, syntax::TokenStream& out);

@@ -2,11 +2,11 @@
 // complete-parse rule (leftover tokens become errors).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "error.hpp"
+#include "opt.hpp"
 #include "token.hpp"
 #include "vec.hpp"
 
@@ -113,15 +113,15 @@ class ParseState {
   // recorded (only the first record counts) and the cursor goes back outside.
   void leave_group(Cursor outer);
 
-  const std::optional<Leftover>& leftover() const { return leftover_; }
+  const syntax::Opt<Leftover>& leftover() const { return leftover_; }
   // A copy for look-ahead: same cursor and depth, no error, no leftover record.
   ParseState fork() const;
 
   int depth = 0;
 
  private:
-  std::optional<Error> error_;
-  std::optional<Leftover> leftover_;
+  syntax::Opt<Error> error_;
+  syntax::Opt<Leftover> leftover_;
 };
 
 // After a value was parsed from the top level of a stream: applies the

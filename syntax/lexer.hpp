@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "error.hpp"
+#include "opt.hpp"
 #include "token.hpp"
 #include "vec.hpp"
 
@@ -62,7 +62,7 @@ class SourceMap {
 struct LexResult {
   TokenStream tokens;  // balanced; empty when `error` is set
   SourceMap map;
-  std::optional<Error> error;
+  syntax::Opt<Error> error;
 };
 
 // Lexes a whole source file. Every source token gets a fresh span handle
@@ -78,7 +78,7 @@ LexResult lex(std::string_view source);
 // Lexes a template: every token carries `all` as span and group span; the
 // map stays empty. On a lexing error `out` is left empty and the error
 // (carrying `all`) is returned.
-std::optional<Error> lex_tokens(std::string_view text, Span all, TokenStream& out);
+syntax::Opt<Error> lex_tokens(std::string_view text, Span all, TokenStream& out);
 // The same for text known to be valid; an empty stream if it is not.
 TokenStream lex_tokens(std::string_view text, Span all = call_site());
 

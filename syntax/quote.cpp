@@ -25,7 +25,7 @@ class Expander {
   };
   syntax::Vec<Value> values;
 
-  std::optional<Error> run() {
+  syntax::Opt<Error> run() {
     expand(0, t_.size(), -1);
     return std::move(error_);
   }
@@ -34,7 +34,7 @@ class Expander {
   const TokenStream& t_;
   TokenStream& out_;
   Span span_;
-  std::optional<Error> error_;
+  syntax::Opt<Error> error_;
 
   const Value* find(std::string_view name) const {
     for (const Value& v : values)
@@ -198,14 +198,14 @@ Quote& Quote::with_list(std::string_view name, const syntax::Vec<Node>& nodes) {
   return *this;
 }
 
-std::optional<Error> Quote::tokens(TokenStream& out) const {
+syntax::Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
   TokenStream lexed;
-  if (std::optional<Error> e = lex_tokens(template_, span_, lexed))
+  if (syntax::Opt<Error> e = lex_tokens(template_, span_, lexed))
     return fault(span_, "the template does not lex: " + e->first_text());
   Expander x(lexed, out, span_);
   for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
-  std::optional<Error> e = x.run();
+  syntax::Opt<Error> e = x.run();
   if (e) out.clear();
   return e;
 }

@@ -19,12 +19,12 @@
 // quote; it comes back as an Error value, never as an exception.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cst.hpp"
 #include "error.hpp"
+#include "opt.hpp"
 #include "parser.hpp"
 #include "token.hpp"
 #include "vec.hpp"
@@ -45,22 +45,22 @@ class Quote {
   Quote& with_list(std::string_view name, const syntax::Vec<Node>& nodes);
 
   // The expanded tokens.
-  std::optional<Error> tokens(TokenStream& out) const;
+  syntax::Opt<Error> tokens(TokenStream& out) const;
 
   // The expansion read back as one node; the whole expansion must be used.
-  std::optional<Error> type(Node& out) const;
-  std::optional<Error> expr(Node& out) const;
-  std::optional<Error> pat(Node& out) const;
-  std::optional<Error> path(Node& out, PathStyle style) const;
-  std::optional<Error> block(Node& out) const;
-  std::optional<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
-  std::optional<Error> generic_params(Node& out) const;
-  std::optional<Error> where_clause(Node& out) const;
+  syntax::Opt<Error> type(Node& out) const;
+  syntax::Opt<Error> expr(Node& out) const;
+  syntax::Opt<Error> pat(Node& out) const;
+  syntax::Opt<Error> path(Node& out, PathStyle style) const;
+  syntax::Opt<Error> block(Node& out) const;
+  syntax::Opt<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
+  syntax::Opt<Error> generic_params(Node& out) const;
+  syntax::Opt<Error> where_clause(Node& out) const;
   // Sequences read until the expansion ends.
-  std::optional<Error> stmts(syntax::Vec<Node>& out) const;
-  std::optional<Error> attrs(syntax::Vec<Node>& out) const;
+  syntax::Opt<Error> stmts(syntax::Vec<Node>& out) const;
+  syntax::Opt<Error> attrs(syntax::Vec<Node>& out) const;
   // `bound (+ bound)*`, its nodes and `+` tokens appended to `into`.
-  std::optional<Error> bounds(Node& into) const;
+  syntax::Opt<Error> bounds(Node& into) const;
 
  private:
   struct Hole {

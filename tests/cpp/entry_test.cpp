@@ -134,7 +134,7 @@ TEST(Args, AcceptedAndRefusedForms) {
 
     syntax::TokenBuffer buffer(args);
     syntax::ParseState state(syntax::Cursor::top(buffer));
-    std::optional<corvane::Args> parsed = corvane::parse_args(state);
+    syntax::Opt<corvane::Args> parsed = corvane::parse_args(state);
     EXPECT_EQ(parsed.has_value(), c.accepted);
     if (parsed) {
       EXPECT_EQ(parsed->is_local, c.is_local);

@@ -217,7 +217,7 @@ TEST(Lexer, TemplatesCarryOneSpan) {
     }
   }
   TokenStream out;
-  std::optional<Error> e = lex_tokens("(", s, out);
+  syntax::Opt<Error> e = lex_tokens("(", s, out);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->messages[0].start, s);
   EXPECT_TRUE(out.empty());

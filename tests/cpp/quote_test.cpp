@@ -11,7 +11,7 @@ constexpr Span kTemplateSpan{40, 41, false};
 
 TokenStream expand(const Quote& q) {
   TokenStream out;
-  std::optional<Error> e = q.tokens(out);
+  syntax::Opt<Error> e = q.tokens(out);
   EXPECT_FALSE(e) << e->first_text();
   return out;
 }
@@ -112,7 +112,7 @@ TEST(Quote, FaultsAreErrorValues) {
     Quote q(c.tmpl, kTemplateSpan);
     q.with_list("list", users({"a"})).with_list("other", users({"a", "b"})).with("one", user("1"));
     TokenStream out;
-    std::optional<Error> e = q.tokens(out);
+    syntax::Opt<Error> e = q.tokens(out);
     ASSERT_TRUE(e) << c.tmpl;
     EXPECT_EQ(e->first_text(), std::string("internal error in a code template: ") + c.message) << c.tmpl;
     EXPECT_EQ(e->messages[0].start, kTemplateSpan);
@@ -134,7 +134,7 @@ TEST(Quote, ReadsBackNodes) {
 
   // Tokens left over after the node are a fault of the template.
   Node ty;
-  std::optional<Error> e = Quote("u8 u16").type(ty);
+  syntax::Opt<Error> e = Quote("u8 u16").type(ty);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->first_text().rfind("internal error: generated code does not read back as a type: ", 0), 0u)
       << e->first_text();

@@ -215,7 +215,7 @@ TEST(HasMutPat, FindsTheLastMutBinding) {
   };
   for (const auto& c : cases) {
     Parsed p = corvane_test::parse_pat(c.pattern);
-    std::optional<Token> mut = mut_pat(p.node);
+    syntax::Opt<Token> mut = mut_pat(p.node);
     EXPECT_EQ(mut ? p.at(mut->span) : "", c.mut_at) << c.pattern;
     EXPECT_TRUE(!mut || mut->is_ident("mut"));
   }

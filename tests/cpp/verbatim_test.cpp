@@ -40,7 +40,7 @@ TEST(VerbatimFn, ParsesEveryPartAndPrintsBackExactly) {
   };
   for (const Parts& c : cases) {
     syntax::LexResult lexed = syntax::lex(c.source);
-    std::optional<VerbatimFn> f = parse_verbatim_fn(lexed.tokens);
+    syntax::Opt<VerbatimFn> f = parse_verbatim_fn(lexed.tokens);
     ASSERT_TRUE(f) << c.source;
     EXPECT_EQ(f->attrs.size(), c.attrs) << c.source;
     EXPECT_EQ(syntax::to_text(syntax::print(f->vis)), text_of(c.vis)) << c.source;
@@ -55,7 +55,7 @@ TEST(VerbatimFn, ParsesEveryPartAndPrintsBackExactly) {
 // before its visibility.
 TEST(VerbatimFn, AppendedAttributeComesAfterOwnAttributes) {
   syntax::LexResult lexed = syntax::lex("#[a] pub async fn f(&self);");
-  std::optional<VerbatimFn> f = parse_verbatim_fn(lexed.tokens);
+  syntax::Opt<VerbatimFn> f = parse_verbatim_fn(lexed.tokens);
   ASSERT_TRUE(f);
   syntax::LexResult extra = syntax::lex("#[b]");
   syntax::TokenBuffer buffer(extra.tokens);
