@@ -187,8 +187,16 @@ fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
             }
         }
     }
-    // A fixed order keeps the archive, and so the build, reproducible.
-    sources.sort();
+    // A fixed order keeps the archive, and so the build, reproducible. An
+    // insertion sort does for a few dozen paths, and is much less code to
+    // compile than the library's sort.
+    for i in 1..sources.len() {
+        let mut j = i;
+        while j > 0 && sources[j - 1] > sources[j] {
+            sources.swap(j - 1, j);
+            j -= 1;
+        }
+    }
     (sources, guard.unwrap_or_else(|| fatal(&format!("src/{GUARD} is missing"))))
 }
 
