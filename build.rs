@@ -2,8 +2,8 @@
 //! links it with the C++ standard library. Every `.cpp` under `syntax/` and
 //! `src/` is part of the core; new files need no edit here.
 //!
-//! Every unit pays about a second for the standard headers, so the sources
-//! are compiled as two units (each a file of `#include`s): two cores finish
+//! Every unit parses the standard headers again (a sixth of its compile), so
+//! the sources are compiled as two units (each a file of `#include`s): two cores finish
 //! the core about as soon as more would, for much less CPU. Names private to
 //! one source must therefore be unique across the core; the CMake build
 //! compiles the core as one such unit, so it catches a clash first.
