@@ -3,10 +3,11 @@
 //! `src/` is part of the core; new files need no edit here.
 //!
 //! Every unit parses the standard headers again (a sixth of its compile), so
-//! the sources are compiled as two units (each a file of `#include`s): two cores finish
-//! the core about as soon as more would, for much less CPU. Names private to
-//! one source must therefore be unique across the core; the CMake build
-//! compiles the core as one such unit, so it catches a clash first.
+//! the sources are compiled as two units (each a file of `#include`s): two
+//! cores finish the core about as soon as more would, for much less CPU.
+//! Names private to one source must therefore be unique across the core; the
+//! CMake build compiles the core as one such unit, so it catches a clash
+//! first.
 
 use std::env;
 use std::ffi::OsString;

@@ -23,15 +23,15 @@ Token* first_ident(Node& n) {
 
 // ---- generic helpers --------------------------------------------------------
 
-syntax::Vec<Node*> child_nodes(Node& n) {
-  syntax::Vec<Node*> out;
+Vec<Node*> child_nodes(Node& n) {
+  Vec<Node*> out;
   for (auto& e : n.children)
     if (e.node) out.push_back(e.node.get());
   return out;
 }
 
-syntax::Vec<Node*> child_nodes(Node& n, Category c) {
-  syntax::Vec<Node*> out;
+Vec<Node*> child_nodes(Node& n, Category c) {
+  Vec<Node*> out;
   for (auto& e : n.children)
     if (e.node && category(e.node->kind) == c) out.push_back(e.node.get());
   return out;
@@ -88,22 +88,22 @@ Token* item_name(Node& item) {
 Node* item_generics(Node& item) { return item.find(NodeKind::GenericParams); }
 Node* item_where(Node& item) { return item.find(NodeKind::WhereClause); }
 
-syntax::Vec<Node*> item_members(Node& item) { return child_nodes(item, Category::Item); }
+Vec<Node*> item_members(Node& item) { return child_nodes(item, Category::Item); }
 
-syntax::Vec<Node*> trait_supertraits(Node& trait) {
-  syntax::Vec<Node*> out;
+Vec<Node*> trait_supertraits(Node& trait) {
+  Vec<Node*> out;
   for (auto& e : trait.children)
     if (e.node && is_bound(*e.node)) out.push_back(e.node.get());
   return out;
 }
 
 Node* impl_self_type(Node& impl) {
-  syntax::Vec<Node*> types = child_nodes(impl, Category::Type);
+  Vec<Node*> types = child_nodes(impl, Category::Type);
   return types.empty() ? nullptr : types.back();
 }
 
 Node* impl_trait_type(Node& impl) {
-  syntax::Vec<Node*> types = child_nodes(impl, Category::Type);
+  Vec<Node*> types = child_nodes(impl, Category::Type);
   return types.size() == 2 ? types.front() : nullptr;
 }
 
@@ -126,8 +126,8 @@ Node* sig_params(Node& sig) { return sig.find(NodeKind::ParamList); }
 Node* sig_ret(Node& sig) { return sig.find(NodeKind::RetType); }
 Node* sig_where(Node& sig) { return sig.find(NodeKind::WhereClause); }
 
-syntax::Vec<Node*> params(Node& param_list) {
-  syntax::Vec<Node*> out;
+Vec<Node*> params(Node& param_list) {
+  Vec<Node*> out;
   for (auto& e : param_list.children)
     if (e.node && (e.node->is(NodeKind::SelfParam) || e.node->is(NodeKind::Param))) out.push_back(e.node.get());
   return out;
@@ -156,8 +156,8 @@ Element* ret_type_slot(Node& ret) { return first_slot(ret, Category::Type); }
 
 // ---- generics ----------------------------------------------------------------
 
-syntax::Vec<Node*> generic_params(Node& params) {
-  syntax::Vec<Node*> out;
+Vec<Node*> generic_params(Node& params) {
+  Vec<Node*> out;
   for (auto& e : params.children)
     if (e.node && (e.node->is(NodeKind::LifetimeParam) || e.node->is(NodeKind::TypeParam) ||
                    e.node->is(NodeKind::ConstParam)))
@@ -181,8 +181,8 @@ Node* lifetime_param_lifetime(Node& param) { return param.find(NodeKind::Lifetim
 Token* type_param_ident(Node& param) { return first_ident(param); }
 Token* param_colon(Node& param) { return find_punct(param, ':'); }
 
-syntax::Vec<Node*> param_bounds(Node& param) {
-  syntax::Vec<Node*> out;
+Vec<Node*> param_bounds(Node& param) {
+  Vec<Node*> out;
   if (param.is(NodeKind::LifetimeParam)) {
     bool first = true;
     for (auto& e : param.children) {
@@ -197,8 +197,8 @@ syntax::Vec<Node*> param_bounds(Node& param) {
   return out;
 }
 
-syntax::Vec<Node*> where_predicates(Node& where) {
-  syntax::Vec<Node*> out;
+Vec<Node*> where_predicates(Node& where) {
+  Vec<Node*> out;
   for (auto& e : where.children)
     if (e.node && e.node->is(NodeKind::WherePred)) out.push_back(e.node.get());
   return out;
@@ -210,8 +210,8 @@ bool is_bound(const Node& n) {
   return n.is(NodeKind::TraitBound) || n.is(NodeKind::LifetimeBound) || n.is(NodeKind::UseBound);
 }
 
-syntax::Vec<Node*> bounds(Node& n) {
-  syntax::Vec<Node*> out;
+Vec<Node*> bounds(Node& n) {
+  Vec<Node*> out;
   for (auto& e : n.children)
     if (e.node && is_bound(*e.node)) out.push_back(e.node.get());
   return out;
@@ -231,15 +231,15 @@ const Node* trait_bound_path(const Node& bound) { return trait_bound_path(const_
 
 // ---- paths -------------------------------------------------------------------
 
-syntax::Vec<Node*> path_segments(Node& path) {
-  syntax::Vec<Node*> out;
+Vec<Node*> path_segments(Node& path) {
+  Vec<Node*> out;
   for (auto& e : path.children)
     if (e.node && e.node->is(NodeKind::PathSegment)) out.push_back(e.node.get());
   return out;
 }
 
-syntax::Vec<const Node*> path_segments(const Node& path) {
-  syntax::Vec<const Node*> out;
+Vec<const Node*> path_segments(const Node& path) {
+  Vec<const Node*> out;
   for (const auto& e : path.children)
     if (e.node && e.node->is(NodeKind::PathSegment)) out.push_back(e.node.get());
   return out;
@@ -256,7 +256,7 @@ const Token* segment_ident(const Node& segment) { return first_ident(const_cast<
 Node* segment_generic_args(Node& segment) { return segment.find(NodeKind::GenericArgs); }
 Node* segment_paren_args(Node& segment) { return segment.find(NodeKind::ParenArgs); }
 
-syntax::Vec<Node*> generic_args(Node& args) { return child_nodes(args); }
+Vec<Node*> generic_args(Node& args) { return child_nodes(args); }
 
 bool path_is_ident(const Node& path, std::string_view word) {
   if (path.children.size() != 1 || !path.children.front().node) return false;
@@ -313,8 +313,8 @@ Node* macro_call(Node& n) { return n.is(NodeKind::MacroCall) ? &n : n.find(NodeK
 
 Node* attr_path(Node& attr) { return attr.find(NodeKind::Path); }
 
-syntax::Vec<Node*> block_stmts(Node& block) {
-  syntax::Vec<Node*> out;
+Vec<Node*> block_stmts(Node& block) {
+  Vec<Node*> out;
   for (auto& e : block.children)
     if (e.node && !e.node->is(NodeKind::Attr)) out.push_back(e.node.get());
   return out;

@@ -15,9 +15,9 @@ namespace syntax {
 // ---- generic helpers --------------------------------------------------------
 
 // The child nodes of `n`, in order (tokens left out).
-syntax::Vec<Node*> child_nodes(Node& n);
+Vec<Node*> child_nodes(Node& n);
 // The child nodes of `n` of that category, in order.
-syntax::Vec<Node*> child_nodes(Node& n, Category c);
+Vec<Node*> child_nodes(Node& n, Category c);
 // The element holding the first child node of that category: the slot to
 // replace when a child is wrapped (a referent type in parentheses, …).
 Element* child_slot(Node& n, Category c);
@@ -51,10 +51,10 @@ Node* item_generics(Node& item);
 Node* item_where(Node& item);
 // Members of a trait, impl or extern block body, in order: every child node
 // of the Item category (the body holds nothing else of that category).
-syntax::Vec<Node*> item_members(Node& item);
+Vec<Node*> item_members(Node& item);
 // A Trait's supertrait bounds: the TraitBound, LifetimeBound and UseBound
 // children written after `trait Name:`.
-syntax::Vec<Node*> trait_supertraits(Node& trait);
+Vec<Node*> trait_supertraits(Node& trait);
 // An Impl's self type (the type after `for`) and its trait type, or null.
 Node* impl_self_type(Node& impl);
 Node* impl_trait_type(Node& impl);
@@ -76,7 +76,7 @@ Node* sig_ret(Node& sig);        // RetType, or null
 Node* sig_where(Node& sig);      // WhereClause, or null
 
 // The SelfParam and Param children of a ParamList, in order.
-syntax::Vec<Node*> params(Node& param_list);
+Vec<Node*> params(Node& param_list);
 // The receiver: a ParamList's first child node when it is a SelfParam.
 Node* receiver(Node& param_list);
 
@@ -102,7 +102,7 @@ Element* ret_type_slot(Node& ret);
 // ---- generics ----------------------------------------------------------------
 
 // LifetimeParam, TypeParam and ConstParam children, in order.
-syntax::Vec<Node*> generic_params(Node& params);
+Vec<Node*> generic_params(Node& params);
 Token* generics_lt(Node& params);  // the opening `<`, or null
 Token* generics_gt(Node& params);  // the closing `>`, or null
 // The Lifetime of a LifetimeParam.
@@ -112,23 +112,23 @@ Token* type_param_ident(Node& param);
 // The `:` of a LifetimeParam or TypeParam, or null.
 Token* param_colon(Node& param);
 // The bounds of a LifetimeParam (Lifetime nodes) or TypeParam (bound nodes).
-syntax::Vec<Node*> param_bounds(Node& param);
-syntax::Vec<Node*> where_predicates(Node& where);
+Vec<Node*> param_bounds(Node& param);
+Vec<Node*> where_predicates(Node& where);
 
 // ---- bounds ------------------------------------------------------------------
 
 bool is_bound(const Node& n);  // TraitBound, LifetimeBound, UseBound
 // The bound nodes of a TypeImplTrait, TypeDynTrait, WherePred or
 // AssocTypeArg, in order.
-syntax::Vec<Node*> bounds(Node& n);
+Vec<Node*> bounds(Node& n);
 // The path of a TraitBound, looking through parentheses `(Bound)`.
 Node* trait_bound_path(Node& bound);
 const Node* trait_bound_path(const Node& bound);
 
 // ---- paths -------------------------------------------------------------------
 
-syntax::Vec<Node*> path_segments(Node& path);
-syntax::Vec<const Node*> path_segments(const Node& path);
+Vec<Node*> path_segments(Node& path);
+Vec<const Node*> path_segments(const Node& path);
 Node* path_qself(Node& path);
 // The path starts with `::` (outside a qualified self).
 bool path_leading_colon(const Node& path);
@@ -139,7 +139,7 @@ Node* segment_generic_args(Node& segment);  // `<…>`, or null
 Node* segment_paren_args(Node& segment);    // `(…) -> R` sugar, or null
 // The argument nodes of GenericArgs (LifetimeArg, TypeArg, ConstArg,
 // AssocTypeArg, AssocConstArg), in order.
-syntax::Vec<Node*> generic_args(Node& args);
+Vec<Node*> generic_args(Node& args);
 // A path that is exactly the identifier `word`: no qualified self, no leading
 // `::`, one segment, no arguments.
 bool path_is_ident(const Node& path, std::string_view word);
@@ -176,6 +176,6 @@ Node* macro_call(Node& n);
 Node* attr_path(Node& attr);
 
 // Statements of a block (every child node except inner attributes).
-syntax::Vec<Node*> block_stmts(Node& block);
+Vec<Node*> block_stmts(Node& block);
 
 }  // namespace syntax

@@ -75,7 +75,7 @@ struct Element {
 
 struct Node {
   NodeKind kind = NodeKind::TokenTree;
-  syntax::Vec<Element> children;
+  Vec<Element> children;
 
   Node() = default;
   explicit Node(NodeKind k) : kind(k) {}

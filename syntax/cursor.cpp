@@ -3,7 +3,7 @@
 namespace syntax {
 
 TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)), partner_(tokens_.size(), 0) {
-  syntax::Vec<uint32_t> open;
+  Vec<uint32_t> open;
   for (uint32_t i = 0; i < tokens_.size(); ++i) {
     if (tokens_[i].kind == TokenKind::Open) {
       open.push_back(i);

@@ -24,7 +24,7 @@ class TokenBuffer {
 
  private:
   TokenStream tokens_;
-  syntax::Vec<uint32_t> partner_;
+  Vec<uint32_t> partner_;
 };
 
 // A position inside one level of a buffer: [pos, end) never crosses the
@@ -84,7 +84,7 @@ class Lookahead {
 
  private:
   Cursor at_;
-  syntax::Vec<std::string> expected_;
+  Vec<std::string> expected_;
 };
 
 // Parser state shared by all grammar rules: the cursor, the first error (later
@@ -113,15 +113,15 @@ class ParseState {
   // recorded (only the first record counts) and the cursor goes back outside.
   void leave_group(Cursor outer);
 
-  const syntax::Opt<Leftover>& leftover() const { return leftover_; }
+  const Opt<Leftover>& leftover() const { return leftover_; }
   // A copy for look-ahead: same cursor and depth, no error, no leftover record.
   ParseState fork() const;
 
   int depth = 0;
 
  private:
-  syntax::Opt<Error> error_;
-  syntax::Opt<Leftover> leftover_;
+  Opt<Error> error_;
+  Opt<Leftover> leftover_;
 };
 
 // After a value was parsed from the top level of a stream: applies the

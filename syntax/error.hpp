@@ -16,7 +16,7 @@ struct ErrorMessage {
 
 // An ordered, non-empty list of messages.
 struct Error {
-  syntax::Vec<ErrorMessage> messages;
+  Vec<ErrorMessage> messages;
 
   static Error at(Span span, std::string text) { return Error{{ErrorMessage{std::move(text), span, span}}}; }
   static Error over(Span start, Span end, std::string text) {

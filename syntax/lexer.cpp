@@ -141,7 +141,7 @@ class Lexer {
  public:
   Lexer(std::string_view src, SourceMap* map, Span fixed) : src_(src), map_(map), fixed_(fixed) {}
 
-  TokenStream run(syntax::Opt<Error>& error) {
+  TokenStream run(Opt<Error>& error) {
     // Real code averages about one token per five bytes, dense code one per three.
     out_.reserve(src_.size() / 3 + 16);
     if (map_) map_->reserve(src_.size() / 3 + 16);
@@ -162,8 +162,8 @@ class Lexer {
   SourceMap* map_;  // null for templates: every token carries fixed_
   Span fixed_;
   TokenStream out_;
-  syntax::Vec<size_t> open_;  // indices in out_ of the unclosed Open tokens
-  syntax::Opt<Error> error_;
+  Vec<size_t> open_;  // indices in out_ of the unclosed Open tokens
+  Opt<Error> error_;
 
   char byte(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
   char32_t at(size_t i) const {
@@ -642,8 +642,8 @@ LexResult lex(std::string_view source) {
   return result;
 }
 
-syntax::Opt<Error> lex_tokens(std::string_view text, Span all, TokenStream& out) {
-  syntax::Opt<Error> error;
+Opt<Error> lex_tokens(std::string_view text, Span all, TokenStream& out) {
+  Opt<Error> error;
   Lexer lexer(text, nullptr, all);
   out = lexer.run(error);
   return error;

@@ -54,15 +54,15 @@ class SourceMap {
   };
   SourcePos position(uint32_t offset) const;
 
-  syntax::Vec<ByteRange> ranges_;
+  Vec<ByteRange> ranges_;
   std::string text_;
-  syntax::Vec<uint32_t> line_starts_;
+  Vec<uint32_t> line_starts_;
 };
 
 struct LexResult {
   TokenStream tokens;  // balanced; empty when `error` is set
   SourceMap map;
-  syntax::Opt<Error> error;
+  Opt<Error> error;
 };
 
 // Lexes a whole source file. Every source token gets a fresh span handle
@@ -78,7 +78,7 @@ LexResult lex(std::string_view source);
 // Lexes a template: every token carries `all` as span and group span; the
 // map stays empty. On a lexing error `out` is left empty and the error
 // (carrying `all`) is returned.
-syntax::Opt<Error> lex_tokens(std::string_view text, Span all, TokenStream& out);
+Opt<Error> lex_tokens(std::string_view text, Span all, TokenStream& out);
 // The same for text known to be valid; an empty stream if it is not.
 TokenStream lex_tokens(std::string_view text, Span all = call_site());
 

@@ -91,9 +91,9 @@ class Parser {
   // A trait definition, its outer attributes already read into `attrs`:
   // visibility, `unsafe`, `auto`, then the keyword `trait` is expected by
   // name ("expected `trait`"). `trait A = B;` becomes a TraitAlias.
-  Node parse_trait(syntax::Vec<Element> attrs = {});
+  Node parse_trait(Vec<Element> attrs = {});
   // An impl block, its outer attributes already read into `attrs`.
-  Node parse_impl(syntax::Vec<Element> attrs = {});
+  Node parse_impl(Vec<Element> attrs = {});
 
   // ---- generics (parser_item.cpp or parser_type.cpp) ----
   Node parse_generic_params();

@@ -93,7 +93,7 @@ bool peek_lifetime_at(const Cursor& c, unsigned n) {
   return t != nullptr && t->is_punct('\'') && name != nullptr && name->is_ident();
 }
 
-void append_children(Node& node, syntax::Vec<Element>&& elements) {
+void append_children(Node& node, Vec<Element>&& elements) {
   for (auto& e : elements) node.children.push_back(std::move(e));
   elements.clear();
 }

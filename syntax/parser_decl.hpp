@@ -52,7 +52,7 @@ bool peek_path_ident(const Parser& p, unsigned n = 0);
 bool peek_path_start(const Parser& p);
 
 // Moves the elements onto the end of `node`'s children.
-void append_children(Node& node, syntax::Vec<Element>&& elements);
+void append_children(Node& node, Vec<Element>&& elements);
 // A node of kind `k` whose children are exactly the tokens of `from`.
 Node flatten(NodeKind k, const Node& from);
 

@@ -27,7 +27,7 @@ Node finish_trait_alias(Parser& p, const Node& head) {
 
 }  // namespace
 
-Node Parser::parse_trait(syntax::Vec<Element> attrs) {
+Node Parser::parse_trait(Vec<Element> attrs) {
   Node n(NodeKind::Trait);
   append_children(n, std::move(attrs));
   push_visibility(n);
@@ -49,7 +49,7 @@ Node Parser::parse_trait(syntax::Vec<Element> attrs) {
   return n;
 }
 
-Node Parser::parse_impl(syntax::Vec<Element> attrs) {
+Node Parser::parse_impl(Vec<Element> attrs) {
   Node n(NodeKind::Impl);
   append_children(n, std::move(attrs));
   eat_keyword(n, "default");

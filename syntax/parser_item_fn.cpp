@@ -24,7 +24,7 @@ bool at_self_param(const Cursor& c) {
   return peek_kw(c, i, "self") && !peek_punct_at(c, i + 1, "::");
 }
 
-Node parse_self_param(Parser& p, syntax::Vec<Element> attrs) {
+Node parse_self_param(Parser& p, Vec<Element> attrs) {
   Node n(NodeKind::SelfParam);
   append_children(n, std::move(attrs));
   if (p.eat_punct(n, "&") && peek_lifetime_at(p.cursor(), 0)) n.push(p.parse_lifetime());
@@ -63,7 +63,7 @@ bool named_param_ahead(const Cursor& start) {
   return false;
 }
 
-Node parse_param(Parser& p, ParamMode mode, syntax::Vec<Element> attrs) {
+Node parse_param(Parser& p, ParamMode mode, Vec<Element> attrs) {
   Node n(NodeKind::Param);
   append_children(n, std::move(attrs));
   if (p.eat_punct(n, "...")) return n;

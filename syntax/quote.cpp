@@ -21,11 +21,11 @@ class Expander {
     std::string_view name;
     bool is_list;
     const TokenStream* tokens;
-    const syntax::Vec<TokenStream>* items;
+    const Vec<TokenStream>* items;
   };
-  syntax::Vec<Value> values;
+  Vec<Value> values;
 
-  syntax::Opt<Error> run() {
+  Opt<Error> run() {
     expand(0, t_.size(), -1);
     return std::move(error_);
   }
@@ -34,7 +34,7 @@ class Expander {
   const TokenStream& t_;
   TokenStream& out_;
   Span span_;
-  syntax::Opt<Error> error_;
+  Opt<Error> error_;
 
   const Value* find(std::string_view name) const {
     for (const Value& v : values)
@@ -184,28 +184,28 @@ Quote& Quote::with_ident(std::string_view name, std::string_view text, Span span
   return *this;
 }
 
-Quote& Quote::with_list(std::string_view name, syntax::Vec<TokenStream> items) {
+Quote& Quote::with_list(std::string_view name, Vec<TokenStream> items) {
   Hole& h = bind(name);
   h.is_list = true;
   h.items = std::move(items);
   return *this;
 }
 
-Quote& Quote::with_list(std::string_view name, const syntax::Vec<Node>& nodes) {
+Quote& Quote::with_list(std::string_view name, const Vec<Node>& nodes) {
   Hole& h = bind(name);
   h.is_list = true;
   for (const Node& n : nodes) h.items.push_back(print(n));
   return *this;
 }
 
-syntax::Opt<Error> Quote::tokens(TokenStream& out) const {
+Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
   TokenStream lexed;
-  if (syntax::Opt<Error> e = lex_tokens(template_, span_, lexed))
+  if (Opt<Error> e = lex_tokens(template_, span_, lexed))
     return fault(span_, "the template does not lex: " + e->first_text());
   Expander x(lexed, out, span_);
   for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
-  syntax::Opt<Error> e = x.run();
+  Opt<Error> e = x.run();
   if (e) out.clear();
   return e;
 }

@@ -41,40 +41,40 @@ class Quote {
   // An identifier made from text, carrying `span`.
   Quote& with_ident(std::string_view name, std::string_view text, Span span);
   // List holes, for repetitions.
-  Quote& with_list(std::string_view name, syntax::Vec<TokenStream> items);
-  Quote& with_list(std::string_view name, const syntax::Vec<Node>& nodes);
+  Quote& with_list(std::string_view name, Vec<TokenStream> items);
+  Quote& with_list(std::string_view name, const Vec<Node>& nodes);
 
   // The expanded tokens.
-  syntax::Opt<Error> tokens(TokenStream& out) const;
+  Opt<Error> tokens(TokenStream& out) const;
 
   // The expansion read back as one node; the whole expansion must be used.
-  syntax::Opt<Error> type(Node& out) const;
-  syntax::Opt<Error> expr(Node& out) const;
-  syntax::Opt<Error> pat(Node& out) const;
-  syntax::Opt<Error> path(Node& out, PathStyle style) const;
-  syntax::Opt<Error> block(Node& out) const;
-  syntax::Opt<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
-  syntax::Opt<Error> generic_params(Node& out) const;
-  syntax::Opt<Error> where_clause(Node& out) const;
+  Opt<Error> type(Node& out) const;
+  Opt<Error> expr(Node& out) const;
+  Opt<Error> pat(Node& out) const;
+  Opt<Error> path(Node& out, PathStyle style) const;
+  Opt<Error> block(Node& out) const;
+  Opt<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
+  Opt<Error> generic_params(Node& out) const;
+  Opt<Error> where_clause(Node& out) const;
   // Sequences read until the expansion ends.
-  syntax::Opt<Error> stmts(syntax::Vec<Node>& out) const;
-  syntax::Opt<Error> attrs(syntax::Vec<Node>& out) const;
+  Opt<Error> stmts(Vec<Node>& out) const;
+  Opt<Error> attrs(Vec<Node>& out) const;
   // `bound (+ bound)*`, its nodes and `+` tokens appended to `into`.
-  syntax::Opt<Error> bounds(Node& into) const;
+  Opt<Error> bounds(Node& into) const;
 
  private:
   struct Hole {
     std::string name;
     bool is_list = false;
     TokenStream tokens;
-    syntax::Vec<TokenStream> items;
+    Vec<TokenStream> items;
   };
 
   Hole& bind(std::string_view name);
 
   std::string template_;
   Span span_;
-  syntax::Vec<Hole> holes_;
+  Vec<Hole> holes_;
 };
 
 }  // namespace syntax

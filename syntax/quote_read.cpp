@@ -35,7 +35,7 @@ struct ReadRequest {
 
 // Parses the whole expansion as one fragment: a single node into `node`,
 // or a sequence into `list` (bounds go into `node`).
-syntax::Opt<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& node, syntax::Vec<Node>* list) {
+Opt<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& node, Vec<Node>* list) {
   TokenBuffer buffer(tokens);
   Parser p(Cursor::top(buffer));
   switch (r.fragment) {
@@ -55,7 +55,7 @@ syntax::Opt<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& nod
       while (!p.failed() && p.cursor().peek_punct("#")) list->push_back(p.parse_attr());
       break;
   }
-  if (finish_complete_parse(p.state)) return syntax::none;
+  if (finish_complete_parse(p.state)) return none;
   Error e = p.state.take_error();
   for (ErrorMessage& m : e.messages)
     m.text = std::string("internal error: generated code does not read back as ") + fragment_name(r.fragment) + ": " +
@@ -65,11 +65,11 @@ syntax::Opt<Error> read_back(const TokenStream& tokens, ReadRequest r, Node& nod
 
 }  // namespace
 
-#define CORVANE_QUOTE_READ(method, request)           \
-  syntax::Opt<Error> Quote::method(Node& out) const { \
-    TokenStream t;                                    \
-    if (syntax::Opt<Error> e = tokens(t)) return e;   \
-    return read_back(t, request, out, nullptr);       \
+#define CORVANE_QUOTE_READ(method, request)     \
+  Opt<Error> Quote::method(Node& out) const {   \
+    TokenStream t;                              \
+    if (Opt<Error> e = tokens(t)) return e;     \
+    return read_back(t, request, out, nullptr); \
   }
 
 CORVANE_QUOTE_READ(type, ReadRequest{Fragment::Type})
@@ -81,28 +81,28 @@ CORVANE_QUOTE_READ(where_clause, ReadRequest{Fragment::WhereClause})
 CORVANE_QUOTE_READ(bounds, ReadRequest{Fragment::Bounds})
 #undef CORVANE_QUOTE_READ
 
-syntax::Opt<Error> Quote::path(Node& out, PathStyle style) const {
+Opt<Error> Quote::path(Node& out, PathStyle style) const {
   TokenStream t;
-  if (syntax::Opt<Error> e = tokens(t)) return e;
+  if (Opt<Error> e = tokens(t)) return e;
   return read_back(t, ReadRequest{Fragment::Path, style}, out, nullptr);
 }
 
-syntax::Opt<Error> Quote::item(Node& out, ItemContext context) const {
+Opt<Error> Quote::item(Node& out, ItemContext context) const {
   TokenStream t;
-  if (syntax::Opt<Error> e = tokens(t)) return e;
+  if (Opt<Error> e = tokens(t)) return e;
   return read_back(t, ReadRequest{Fragment::Item, PathStyle::Type, context}, out, nullptr);
 }
 
-syntax::Opt<Error> Quote::stmts(syntax::Vec<Node>& out) const {
+Opt<Error> Quote::stmts(Vec<Node>& out) const {
   TokenStream t;
-  if (syntax::Opt<Error> e = tokens(t)) return e;
+  if (Opt<Error> e = tokens(t)) return e;
   Node unused;
   return read_back(t, ReadRequest{Fragment::Stmts}, unused, &out);
 }
 
-syntax::Opt<Error> Quote::attrs(syntax::Vec<Node>& out) const {
+Opt<Error> Quote::attrs(Vec<Node>& out) const {
   TokenStream t;
-  if (syntax::Opt<Error> e = tokens(t)) return e;
+  if (Opt<Error> e = tokens(t)) return e;
   Node unused;
   return read_back(t, ReadRequest{Fragment::Attrs}, unused, &out);
 }

@@ -65,7 +65,7 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-using TokenStream = syntax::Vec<Token>;
+using TokenStream = Vec<Token>;
 
 Token make_ident(std::string_view text, Span span);
 Token make_punct(char c, Spacing spacing, Span span);
