@@ -158,8 +158,9 @@ void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
     bool has_self = has_self_in_sig(*sig);
-    if (Node* body = syntax::fn_block(*member)) transform_block(context, *sig, *body);
-    transform_sig(context, *sig, has_self, false, is_local);
+    Node* body = syntax::fn_block(*member);
+    if (body != nullptr) transform_block(context, *sig, *body);
+    transform_sig(context, *sig, has_self, body != nullptr, is_local);
     append_attr(*member, lints.with_body());
   }
 }

@@ -249,7 +249,7 @@ Node& where_clause_or_default(Node& sig) {
   return *sig.children.back().node;
 }
 
-void transform_sig(const Context& context, Node& sig, bool has_self, bool has_default, bool is_local) {
+void transform_sig(const Context& context, Node& sig, bool has_self, bool has_body, bool is_local) {
   // `async` goes; `fn` takes its place in diagnostics.
   Token* async_keyword = syntax::sig_async(sig);
   if (async_keyword == nullptr) raise_fault("corvane: transform_sig on a signature without `async`");
@@ -326,7 +326,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   // unless the trait already says so.
   if (has_self) {
     syntax::Vec<InferredBound> kept;
-    if (!is_local && has_default && context.kind == Context::Kind::Trait) {
+    if (!is_local && has_body && context.kind == Context::Kind::Trait) {
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!has_bound(context.supertraits, b)) kept.push_back(b);
     }
@@ -338,7 +338,8 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   for (size_t i = 0; i < params.size(); ++i) {
     Node& param = *params[i];
     if (&param == receiver) {
-      if (syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
+      // The body's own `self` is the receiver, so a body keeps its `mut`.
+      if (!has_body && syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
       continue;
     }
     rewrite_param_pattern(param, i);
