@@ -182,6 +182,14 @@ TEST(TransformSig, Goldens) {
        "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
            " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
        ""},
+      {"generated lifetimes skip the names the item writes",
+       "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
+       "fn f<'life1, 'life0, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl 'corvane1 + "
+       "Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + 'corvane1>> "
+       "where 'life0: 'corvane1 + , 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       ""},
+      {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
+       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
            " where 'life0: 'corvane",
