@@ -164,7 +164,7 @@ pub mod other {
         async fn consume(self: Box<Self>) -> usize;
         async fn shared(self: Arc<Self>) -> usize;
         async fn grow(&mut self, by: usize);
-        async fn sum(&self, (a, b): (usize, usize), _: u8) -> usize;
+        async fn sum(&self, pair: (usize, usize), _: u8) -> usize;
         async fn named(&self, name: impl AsRef<str> + Send) -> usize;
         async fn load<T: Default + Send>(&self) -> T
         where
@@ -173,7 +173,7 @@ pub mod other {
     }
 
     pub struct Square {
-        /*@side*/pub side: usize,
+        pub /*@side*/side: usize,
     }
 
     #[corvane]

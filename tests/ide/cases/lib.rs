@@ -1,8 +1,6 @@
 //! The forms the README, the crate documentation and the demo show, as rust-analyzer sees them
-//! through the macro (tests/ide/run). Markers in comments: `/*?type=T*/` the expression after it
-//! has type T, `/*?complete=a,b*/` completions there include a and b, `/*?def=L*/` the identifier
-//! after it is defined at the label `/*@L*/`, `/*?error*/` where the one error of a half-typed item
-//! belongs.
+//! through the macro (tests/ide/run; its headless/src/main.rs describes the markers in comments).
+//! control.rs holds the same code without the macro, typing.rs half-typed code.
 pub mod control;
 pub mod forms;
 pub mod from_macro_rules;

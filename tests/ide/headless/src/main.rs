@@ -501,7 +501,12 @@ fn compare_with_rustc(
                     continue;
                 };
                 let ours = normalised_tokens(&exp.value.value);
-                if rustc_items.contains(&ours) {
+                if ours.windows(2).any(|w| w[0] == "!" && matches!(w[1].as_str(), "(" | "[" | "{")) {
+                    // rustc's printed expansion shows the macros called in the bodies expanded.
+                    println!("INFO {case}: not compared, the item calls a macro");
+                    continue;
+                }
+                if rustc_items.iter().any(|r| same_but_parentheses(&ours, r)) {
                     cases.report(true, &case, "");
                     continue;
                 }
@@ -525,6 +530,39 @@ fn compare_with_rustc(
             }
         }
     });
+}
+
+/// Whether the server's tokens are rustc's but for parentheses of their own: rust-analyzer
+/// parenthesises an expression it substitutes for a `macro_rules!` fragment, where rustc keeps an
+/// invisible group.
+fn same_but_parentheses(ours: &[String], theirs: &[String]) -> bool {
+    let (mut i, mut j) = (0, 0);
+    let mut open: Vec<bool> = Vec::new(); // per open parenthesis of ours: whether rustc has it too
+    while i < ours.len() {
+        match ours[i].as_str() {
+            "(" if theirs.get(j).map(String::as_str) != Some("(") => {
+                open.push(false);
+                i += 1;
+                continue;
+            }
+            "(" => open.push(true),
+            ")" if open.last() == Some(&false) => {
+                open.pop();
+                i += 1;
+                continue;
+            }
+            ")" => {
+                open.pop();
+            }
+            _ => {}
+        }
+        if theirs.get(j) != Some(&ours[i]) {
+            return false;
+        }
+        i += 1;
+        j += 1;
+    }
+    j == theirs.len()
 }
 
 /// The tokens of an item, spacing aside: punctuation one character at a time (rustc's printer and
