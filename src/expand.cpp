@@ -110,6 +110,8 @@ Node* async_signature(Node& member) {
 void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
   Context context = Context::for_trait(trait);
   context.edition = edition;
+  NameSet lifetime_names = collect_lifetime_names(trait);
+  context.lifetime_names = &lifetime_names;
   LintAttrs lints;
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
@@ -149,6 +151,8 @@ void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
   ImplTraitAssocTypes impl_traits = collect_impl_trait_assoc_types(impl);
   Context context = Context::for_impl(impl, impl_traits);
   context.edition = edition;
+  NameSet lifetime_names = collect_lifetime_names(impl);
+  context.lifetime_names = &lifetime_names;
   LintAttrs lints;
   for (Node* member : syntax::item_members(impl)) {
     if (member->is(NodeKind::Verbatim)) {
@@ -158,8 +162,9 @@ void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
     bool has_self = has_self_in_sig(*sig);
-    if (Node* body = syntax::fn_block(*member)) transform_block(context, *sig, *body);
-    transform_sig(context, *sig, has_self, false, is_local);
+    Node* body = syntax::fn_block(*member);
+    if (body != nullptr) transform_block(context, *sig, *body);
+    transform_sig(context, *sig, has_self, body != nullptr, is_local);
     append_attr(*member, lints.with_body());
   }
 }

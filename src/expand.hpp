@@ -19,9 +19,10 @@ void expand(Item& item, bool is_local);
 
 // The signature of one async method (a Signature node) becomes that of an
 // ordinary method returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
-// `has_self`: the method mentions `self` or `Self`; `has_default`: a trait
-// method with a default body. Raises a fault without `async`.
-void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_default, bool is_local);
+// `has_self`: the method mentions `self` or `Self`; `has_body`: the method
+// has a body (a trait's default one or an impl's). Raises a fault without
+// `async`.
+void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_body, bool is_local);
 
 // The signature's where clause, created (a call-site `where`, no predicates)
 // when it has none.

@@ -38,57 +38,73 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
-// A parameter's `cfg` goes with it onto its binding statement, and so do its
-// lint levels: the binding is the variable the body uses, where a lint such
-// as unused_variables now reports. (An `expect` leaves the signature, which
-// no longer triggers it.)
-bool is_copied_attr(Node& attr) {
+// A parameter's `cfg` goes with it onto each of its binding statements, and
+// so do its lint levels onto the last one: it binds the variable the body
+// uses, where a lint such as unused_variables now reports. (An `expect`
+// leaves the signature, which no longer triggers it.)
+bool is_cfg_attr(Node& attr) {
+  Node* path = syntax::attr_path(attr);
+  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+}
+
+bool is_lint_level_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
   if (path == nullptr) return false;
-  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid", "expect"})
+  for (const char* name : {"allow", "warn", "deny", "forbid", "expect"})
     if (syntax::path_is_ident(*path, name)) return true;
   return false;
 }
 
-// The binding statement that moves the receiver into the future.
+// `let _ = &self;`: the body's own `self` names the receiver, but a body that
+// uses only a field of it, or none, would leave the rest outside the future;
+// naming the whole receiver moves it in, so it lives until the body ends.
 TokenStream receiver_binding(Node& receiver) {
-  const Token& self = *syntax::self_token(receiver);
-  return let_binding(syntax::self_mut(receiver), syntax::make_ident("__self", self.span), self);
+  return quoted(syntax::Quote("let _ = &#self;").with("self", *syntax::self_token(receiver)));
 }
 
-TokenStream ident_binding(Node& pat) {
+syntax::Vec<TokenStream> ident_binding(Node& pat) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  if (syntax::pat_ident_ref(pat) == nullptr) return let_binding(mut_keyword, name, name);
+  syntax::Vec<TokenStream> out{let_binding(mut_keyword, name, name)};
   // The signature loses `ref`, so the body would see a value where it was
-  // written to see a reference; the reference is taken here instead.
-  TokenStream out;
-  if (mut_keyword != nullptr) out = let_binding(mut_keyword, name, name);
-  append_tokens(
-      out,
-      quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
+  // written to see a reference; the reference is taken here instead, to the
+  // future's own variable, which lives until the body ends.
+  if (syntax::pat_ident_ref(pat) != nullptr)
+    out.push_back(
+        quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
   return out;
 }
 
-// The binding statement of a typed parameter: empty for one the future takes
+// The argument becomes a variable of the future before the pattern takes it
+// apart, so what the pattern leaves unbound lives until the body ends.
+syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
+  Token positional = positional_arg(index, pat);
+  Token mut_keyword = syntax::make_ident("mut", call_site());
+  syntax::Vec<TokenStream> out{let_binding(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional)};
+  if (!pat.is(NodeKind::PatWild))
+    out.push_back(quoted(syntax::Quote("let #pat = #n;").with("pat", pat).with("n", positional)));
+  return out;
+}
+
+// The binding statements of a typed parameter: none for one the future takes
 // as it is.
 TokenStream param_binding(Node& param, size_t index) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
-  for (Node* attr : syntax::child_nodes(param))
-    if (attr->is(NodeKind::Attr) && is_copied_attr(*attr)) syntax::print(*attr, out);
-  if (pat->is(NodeKind::PatIdent)) {
-    append_tokens(out, ident_binding(*pat));
-  } else if (pat->is(NodeKind::PatWild)) {
-    Token positional = positional_arg(index, *pat);
-    append_tokens(out, let_binding(nullptr, positional, positional));
-  } else {
-    append_tokens(
-        out,
-        quoted(
-            syntax::Quote("let #pat = { let #n = #n; #n };").with("pat", *pat).with("n", positional_arg(index, *pat))));
+  TokenStream cfgs;
+  TokenStream lint_levels;
+  for (Node* attr : syntax::child_nodes(param)) {
+    if (!attr->is(NodeKind::Attr)) continue;
+    if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
+    if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
+  }
+  syntax::Vec<TokenStream> stmts = pat->is(NodeKind::PatIdent) ? ident_binding(*pat) : pattern_binding(*pat, index);
+  for (size_t i = 0; i < stmts.size(); ++i) {
+    append_tokens(out, cfgs);
+    if (i + 1 == stmts.size()) append_tokens(out, lint_levels);
+    append_tokens(out, stmts[i]);
   }
   return out;
 }
@@ -233,12 +249,6 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     Node* path = syntax::attr_path(*block.children[1].node);
     if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
     block.children.erase(block.children.begin() + 1);
-  }
-
-  // Inside the future the receiver is `__self`.
-  if (receiver != nullptr) {
-    ReplaceSelf replace;
-    replace.visit(block);
   }
 
   // The block keeps its braces; what they held moves into the future.

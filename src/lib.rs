@@ -84,8 +84,9 @@
 //! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
 //! `store.get("k").await` reads the same before and after. In an impl block,
 //! each body is moved into `Box::pin(async move { … })`: the arguments are
-//! moved into the future, which borrows or owns them for as long as it runs,
-//! and `self` is renamed inside it, so the body reads exactly as written.
+//! moved into the future, which borrows or owns them for as long as it runs
+//! and drops them when and in the order a native `async fn` would; the body
+//! itself, `self` included, stays exactly as written.
 //!
 //! Methods without `async`, associated types and constants are left as they
 //! are.

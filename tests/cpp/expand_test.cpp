@@ -122,7 +122,7 @@ TEST(TransformSig, Goldens) {
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
            " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
-       "{ Box::pin(async move { let __self = self; let _: () = {}; }) }"},
+       "{ Box::pin(async move { let _ = &self; let _: () = {}; }) }"},
       {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"?Send", "trait Api { async fn ping(&self) {} }",
@@ -134,7 +134,7 @@ TEST(TransformSig, Goldens) {
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
            " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("bool") +
-           " let mut __self = self; let value = value; let __ret: bool = { true }; "
+           " let _ = &self; let value = value; let __ret: bool = { true }; "
            "#[allow(unreachable_code)] __ret }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
        "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
@@ -160,13 +160,18 @@ TEST(TransformSig, Goldens) {
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
        "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
-       "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
+       "{ Box::pin(async move { let _ = &self; let mut a = a; let __arg2 = __arg2; let (b, mut c) = __arg2; "
        "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
-       "fn m<'life0, 'corvane>(self, x: String, y: u8, z: &'life0 u8) " + future("()") +
+       "fn m<'life0, 'corvane>(mut self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
-       "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
+       "{ Box::pin(async move { let _ = &self; let mut x = x; let x = &mut x; let y = y; let y = &y; "
        "let mut z = z; let _: () = {}; }) }"},
+      {"a pattern binding by ref mut needs a mutable argument",
+       "impl S for X { async fn m((ref mut a, ref b): (u8, u8), S { ref mut c, .. }: S, (&mut ref mut d,): (&mut u8,)) {} }",
+       "", "{ Box::pin(async move { let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
+       "let mut __arg1 = __arg1; let S { ref mut c, .. } = __arg1; let __arg2 = __arg2; let (&mut ref mut d,) = __arg2; "
+       "let _: () = {}; }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
@@ -177,6 +182,14 @@ TEST(TransformSig, Goldens) {
        "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
            " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
        ""},
+      {"generated lifetimes skip the names the item writes",
+       "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
+       "fn f<'life1, 'life0, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl 'corvane1 + "
+       "Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + 'corvane1>> "
+       "where 'life0: 'corvane1 + , 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       ""},
+      {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
+       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
            " where 'life0: 'corvane",
@@ -222,28 +235,32 @@ TEST(TransformBlock, Goldens) {
        "fn f<'life0, 'life1, 'corvane>(&'life0 self, x: u8, __arg2: (u8, u8), __arg3: String, r: &'life1 str) " +
            future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("u8") +
-           " let __self = self; let x = x; let (a, b) = { let __arg2 = __arg2; __arg2 }; let __arg3 = __arg3; "
-           "let __ret: u8 = { __self.g(x + a + b) }; #[allow(unreachable_code)] __ret }) }"},
+           " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
+           "let __ret: u8 = { self.g(x + a + b) }; #[allow(unreachable_code)] __ret }) }"},
       {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
-       "{ Box::pin(async move { let mut __self = self; let _: () = { __self.n += 1; }; }) }"},
+       "{ Box::pin(async move { let _ = &self; let _: () = { self.n += 1; }; }) }"},
       {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
        "{ Box::pin(async move { " + guard("()") +
-           " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
-      {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
+           " let _ = &self; let __ret: () = { self.go() }; #[allow(unreachable_code)] __ret }) }"},
+      {"no receiver", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
       {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
        "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
        "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
        "let _: () = {}; }) }"},
+      {"cfg on every binding statement, lint levels on the last",
+       "impl S for X { async fn f(#[allow(unused)] #[cfg(unix)] (a, b): (u8, u8), #[cfg(unix)] #[deny(unused)] ref x: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] let __arg0 = __arg0; #[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
+       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; let _: () = {}; }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
-               " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+               " let _ = &self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
       {"impl Trait associated type, no parameters",
        "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
        "{ Box::pin(async move { make() }) }"},
       {"impl Trait associated type, receiver",
        "impl S for X { type Fut = impl Future<Output = u8>; async fn get(&self) -> Option<Self::Fut> { self.make() } }",
-       "", "{ Box::pin(async move { let __self = self; { __self.make() } }) }"},
+       "", "{ Box::pin(async move { let _ = &self; { self.make() } }) }"},
       {"impl Trait associated type, only reference parameters",
        "impl S for X { type Fut = impl Future<Output = u8>; async fn peek(v: &u8) -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { { make() } }) }"},
@@ -259,12 +276,12 @@ TEST(TransformBlock, Goldens) {
        "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
            " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
-      {"self in closures and macros, not in nested items",
-       "impl S for X { async fn f(&self) { let c = || self.n; m!(self.x); fn inner(&self) { self.x } "
+      {"self stays as written, in closures, macros and strings",
+       "impl S for X { async fn f(&self, __self: u8) { let c = || self.n; m!(self.x); format!(\"{self}\"); "
        "n!(fn g() {} self.y); } }",
        "",
-       "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
-       "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
+       "{ Box::pin(async move { let _ = &self; let __self = __self; let _: () = { let c = || self.n; m!(self.x); "
+       "format!(\"{self}\"); n!(fn g() {} self.y); }; }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -344,7 +361,7 @@ TEST(Expand, BodySpans) {
   // The first `Box` and `pin` are those of the return type.
   for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")})
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
-  EXPECT_EQ(e.at(e.token("__self").span), "2:17");  // the receiver's `self`
+  EXPECT_EQ(e.at(e.token("self", 1).span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
   // The guard's `return __ret` is where rustc says the body's type was
   // fixed: the written return type. The body's value is reported at the end

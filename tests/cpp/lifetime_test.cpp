@@ -106,10 +106,25 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
   for (const Node& l : got.walker.elided) EXPECT_EQ(l.children[0].token.span, l.children[1].token.span);
 }
 
-TEST(CollectLifetimes, NumberingIsPerWalkerAndIgnoresUserNames) {
-  Collected first = collect("x: &'life0 u8, y: &u8");
-  EXPECT_EQ(first.params, "x : & 'life0 u8 , y : & 'life0 u8");
+TEST(CollectLifetimes, NumberingIsPerWalkerAndSkipsTakenNames) {
+  EXPECT_EQ(collect("x: &u8, y: &u8").params, "x : & 'life0 u8 , y : & 'life1 u8");
   EXPECT_EQ(collect("y: &u8").params, "y : & 'life0 u8");
+
+  NameSet taken;
+  for (const char* name : {"life0", "life2", "a"}) taken.insert(name);
+  CollectLifetimes walker(&taken);
+  corvane_test::Parsed type = corvane_test::parse_type("(&u8, &u8, &'_ u8)");
+  walker.visit(type.node);
+  EXPECT_EQ(names(walker.elided), "'life1 'life3 'life4");
+}
+
+TEST(FutureLifetimeName, SkipsTakenNames) {
+  NameSet taken;
+  EXPECT_EQ(future_lifetime_name(nullptr), "corvane");
+  EXPECT_EQ(future_lifetime_name(&taken), "corvane");
+  taken.insert("corvane");
+  taken.insert("corvane1");
+  EXPECT_EQ(future_lifetime_name(&taken), "corvane2");
 }
 
 // ---- AddLifetimeToImplTrait ---------------------------------------------------
