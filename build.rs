@@ -9,6 +9,8 @@
 //! CMake build compiles the core as one such unit, so it catches a clash
 //! first.
 
+#![warn(clippy::incompatible_msrv)]
+
 use std::env;
 use std::ffi::OsString;
 use std::path::{Path, PathBuf};

@@ -330,6 +330,8 @@
 //! crate (or of the files named) that carries the attribute as the attribute
 //! rewrites it, on stable Rust; see the README.
 
+#![warn(clippy::incompatible_msrv)]
+
 // The work is done by a core written in C++; this file only carries token
 // streams across. Each stream crosses as flat records (one per token, groups
 // as an open and a close record) with all texts in one arena. Spans stay here
