@@ -219,6 +219,13 @@
 //! - on an item that is not valid Rust: the syntax error, at the token where
 //!   it occurs.
 //!
+//! The one exception is code being typed, which only editors hand to the
+//! attribute: in a trait or impl block whose head parses but one of whose
+//! members does not yet (`let found = ;`, `async fn ne` before its
+//! parameters), the error comes with the rest of the item, every member that
+//! parses rewritten and the broken one as written, so that the other methods
+//! keep their types and completions while the user types.
+//!
 //! ```compile_fail
 //! #[corvane::corvane]
 //! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
