@@ -221,6 +221,7 @@ case!(by_ref: boxed (self: Box<Self>), [ref _r]: D = D("r"); {});
 case!(by_ref_mut: boxed (self: Box<Self>), [ref mut r]: D = D("r"); { r.0 = "r2"; log(r.0); });
 case!(tuple_by_ref_mut: boxed (self: Box<Self>), [(ref mut a, ref _b, _)]: (D, D, D) = (D("a"), D("b"), D("_"));
     { a.0 = "a2"; log(a.0); });
+case!(by_ref_at: boxed (self: Box<Self>), [ref _x @ (ref _a, _)]: (D, D) = (D("a"), D("_")); {});
 case!(by_mut: boxed (self: Box<Self>), [mut m]: D = D("m"); { m.0 = "m2"; log(m.0); });
 case!(tuple_by_mut: boxed (self: Box<Self>), [(mut m, _)]: (D, D) = (D("m"), D("_")); { m.0 = "m2"; log(m.0); });
 case!(several: boxed (self: Box<Self>), [_x]: D = D("x"), [(_a, _)]: (D, D) = (D("a"), D("_")), [_]: D = D("w"),
