@@ -9,6 +9,8 @@
 //! CMake build compiles the core as one such unit, so it catches a clash
 //! first.
 
+#![warn(clippy::incompatible_msrv)]
+
 use std::env;
 use std::ffi::OsString;
 use std::path::{Path, PathBuf};
@@ -123,7 +125,6 @@ fn main() {
 
     let target = env::var("TARGET").unwrap_or_default();
     let msvc = target.contains("msvc");
-    let compiler = env::var_os("CXX").unwrap_or_else(|| OsString::from(if msvc { "cl.exe" } else { "c++" }));
     let toolchain = if msvc {
         &MSVC
     } else if target.contains("apple") {
@@ -131,11 +132,12 @@ fn main() {
     } else {
         &GNU
     };
+    let (compiler, gcc) = find_compiler(msvc, toolchain);
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
     let mut unit_flags = guard_flags.clone();
-    if !toolchain.gcc_only_flags.is_empty() && is_gcc(&compiler) {
+    if !toolchain.gcc_only_flags.is_empty() && gcc {
         guard_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
         unit_flags.extend(toolchain.gcc_only_flags.iter().chain(GCC_NO_EXCEPTIONS).map(|f| f.to_string()));
     }
@@ -162,14 +164,33 @@ fn main() {
     }
 }
 
-/// Whether the compiler is GCC, by the copyright line of `--version`; a
-/// compiler that does not start is none, and fails later with the usual message.
-fn is_gcc(compiler: &OsString) -> bool {
-    Command::new(compiler)
-        .arg("--version")
-        .stderr(Stdio::null())
-        .output()
-        .is_ok_and(|out| String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
+/// The compiler `CXX` names, or else the first of the usual names that
+/// starts; and whether it is GCC. Fails naming every compiler it tried.
+fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, bool) {
+    let candidates: Vec<OsString> = match env::var_os("CXX") {
+        Some(cxx) => vec![cxx],
+        None if msvc => vec![OsString::from("cl.exe")],
+        None => ["c++", "g++", "clang++"].iter().map(OsString::from).collect(),
+    };
+    for candidate in &candidates {
+        if let Some(gcc) = probe(candidate) {
+            return (candidate.clone(), gcc);
+        }
+    }
+    let tried: Vec<String> = candidates.iter().map(|c| format!("`{}`", c.to_string_lossy())).collect();
+    let source = if env::var_os("CXX").is_some() { "set in CXX" } else { "CXX unset; looked on PATH" };
+    fatal(&format!(
+        "corvane is partly written in C++ and found no C++ compiler: tried {} ({source}): {}, or set CXX to one.",
+        tried.join(", "),
+        toolchain.install_hint
+    ))
+}
+
+/// Whether the compiler starts (`None` if not), and whether it is GCC, by
+/// the copyright line of its `--version`.
+fn probe(compiler: &OsString) -> Option<bool> {
+    let out = Command::new(compiler).arg("--version").stdin(Stdio::null()).stderr(Stdio::null()).output().ok()?;
+    Some(String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
 }
 
 /// The sources of the units, and the guard.

@@ -1,41 +1,7 @@
 //! Async methods in traits that work as trait objects.
 //!
-//! Written on a trait definition and on each impl block of that trait,
-//! `#[corvane]` rewrites every `async fn` method into an ordinary method that
-//! returns a boxed future. The trait definition
-//!
-//! ```
-//! # use corvane::corvane;
-//! #[corvane]
-//! trait Store {
-//!     async fn get(&self, key: &str) -> u8;
-//! }
-//! ```
-//!
-//! is compiled as (the attribute's own `allow` attribute left out)
-//!
-//! ```
-//! trait Store {
-//!     fn get<'life0, 'life1, 'corvane>(
-//!         &'life0 self,
-//!         key: &'life1 str,
-//!     ) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = u8> + ::core::marker::Send + 'corvane>>
-//!     where
-//!         'life0: 'corvane,
-//!         'life1: 'corvane,
-//!         Self: 'corvane;
-//! }
-//! ```
-//!
-//! Every method now has a nameable return type, so the trait can be used as
-//! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
-//! `store.get("k").await` reads the same before and after. In an impl block,
-//! each body is moved into `Box::pin(async move { … })`: the arguments are
-//! moved into the future, which borrows or owns them for as long as it runs
-//! and drops them when and in the order a native `async fn` would; the body
-//! itself, `self` included, stays exactly as written.
-//!
-//! # Example
+//! Write `#[corvane]` on a trait with `async fn` methods and on each impl
+//! block of it, and the trait can be used as `dyn Trait`:
 //!
 //! ```
 //! use corvane::corvane;
@@ -81,6 +47,46 @@
 //!     assert_eq!(store.get_or("size", "unknown").await, "unknown");
 //! });
 //! ```
+//!
+//! Add it to `Cargo.toml` with `corvane = "0.1"` under `[dependencies]`. It
+//! builds on stable Rust (1.70 or newer) with a C++20 compiler on the machine
+//! (see [Requirements](#requirements)).
+//!
+//! # What it writes
+//!
+//! Every `async fn` method becomes an ordinary method that returns a boxed
+//! future. The trait definition
+//!
+//! ```
+//! # use corvane::corvane;
+//! #[corvane]
+//! trait Store {
+//!     async fn get(&self, key: &str) -> u8;
+//! }
+//! ```
+//!
+//! is compiled as (the attribute's own `allow` attribute left out)
+//!
+//! ```
+//! trait Store {
+//!     fn get<'life0, 'life1, 'corvane>(
+//!         &'life0 self,
+//!         key: &'life1 str,
+//!     ) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = u8> + ::core::marker::Send + 'corvane>>
+//!     where
+//!         'life0: 'corvane,
+//!         'life1: 'corvane,
+//!         Self: 'corvane;
+//! }
+//! ```
+//!
+//! Every method now has a nameable return type, so the trait can be used as
+//! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
+//! `store.get("k").await` reads the same before and after. In an impl block,
+//! each body is moved into `Box::pin(async move { … })`: the arguments are
+//! moved into the future, which borrows or owns them for as long as it runs
+//! and drops them when and in the order a native `async fn` would; the body
+//! itself, `self` included, stays exactly as written.
 //!
 //! Methods without `async`, associated types and constants are left as they
 //! are.
@@ -202,11 +208,14 @@
 //! emits nothing else in place of the item:
 //!
 //! - on anything but a trait definition or a trait impl block: "expected one
-//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword, and
-//!   on an inherent impl block (`impl Memory { … }`, where plain `async fn`
+//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword; after
+//!   a visibility (`pub struct`, `pub(crate) fn`), where only a trait can
+//!   follow, "expected `trait`" at the keyword after it; after `unsafe`
+//!   (`unsafe fn`), "expected one of: `pub`, `trait`, `impl`";
+//! - on an inherent impl block (`impl Memory { … }`, where plain `async fn`
 //!   works anyway): "expected a trait impl";
-//! - with an argument other than nothing or `?Send`: "expected #[corvane] or
-//!   #[corvane(?Send)]";
+//! - with an argument other than nothing or `?Send`: "expected
+//!   `#[corvane]` or `#[corvane(?Send)]`";
 //! - on an item that is not valid Rust: the syntax error, at the token where
 //!   it occurs.
 //!
@@ -251,6 +260,46 @@
 //! Each call of a rewritten method allocates its future on the heap and calls
 //! it through a vtable; for a few calls per request that cost is negligible.
 //!
+//! # Limitations
+//!
+//! - **Traits that cannot be objects.** The attribute rewrites generic async
+//!   methods (`async fn load<T>(&self, t: T)`), methods with `impl Trait`
+//!   arguments (which are generic too) and traits with associated constants,
+//!   but such a trait is not dyn-compatible: `dyn Trait` is then
+//!   `error[E0038]`, "the trait `Trait` is not dyn compatible … because method
+//!   `load` has generic type parameters" (or "because it contains associated
+//!   const"). A generic method can be kept off the trait object with `where
+//!   Self: Sized`; a constant can become a method.
+//! - **`no_std`.** The generated code names `Box` without a path, so a
+//!   `no_std` crate needs `extern crate alloc;` and `use alloc::boxed::Box;`
+//!   where the attribute is used; without them the error is "cannot find type
+//!   `Box` in this scope" at the method's return type.
+//! - **`#[mockall::automock]` goes below `#[corvane]`.** Attributes expand
+//!   from the top down. Below, automock receives the rewritten trait, whose
+//!   methods are ordinary methods returning boxed futures, and mocks them like
+//!   any other (an expectation returns `Box::pin(async move { … })`). Above,
+//!   it receives the `async fn`s and copies `#[corvane]` onto the mock struct
+//!   and its inherent impl block, which the attribute refuses ("expected one
+//!   of: `unsafe`, `pub`, `trait`, `impl`", "expected a trait impl").
+//! - **`#[tracing::instrument]`** works on methods inside a rewritten impl
+//!   block: the attribute keeps a method's attributes, and instrument then
+//!   sees a method whose body is `Box::pin(async move { … })`, which it
+//!   instruments as a future: the span is entered on every poll, so events
+//!   after an `.await` still carry it.
+//!
+//! # Requirements
+//!
+//! - Rust 1.70 or newer, stable. That is what the crate's own code needs; the
+//!   code it generates needs only `async` blocks and `.await` (1.39), and the
+//!   bridge to the compiler only mixed-site spans (1.45).
+//! - A C++20 compiler, run once per clean build by the build script: `$CXX`
+//!   when it is set, else the first of `c++`, `g++` and `clang++` on `PATH`
+//!   (`cl.exe` for MSVC targets). Tested on Linux x86-64 with GCC 11 and 12,
+//!   clang 13 and 14 with libstdc++ and clang 14 with libc++ (as on macOS),
+//!   and cross-compiled for Windows with MinGW-w64 GCC 12; not tested with
+//!   MSVC or on macOS itself.
+//! - No Rust dependencies.
+//!
 //! # Compared with native `async fn` in traits
 //!
 //! Stable Rust accepts `async fn` in traits by itself. Such a trait is
@@ -277,9 +326,11 @@
 //!
 //! # Seeing the expansion
 //!
-//! `tools/corvane-expand FILE.rs` in the source repository prints every item
-//! of a file that carries the attribute as the attribute rewrites it, on
-//! stable Rust.
+//! The `corvane-expand` tool of the source repository prints every item of a
+//! crate (or of the files named) that carries the attribute as the attribute
+//! rewrites it, on stable Rust; see the README.
+
+#![warn(clippy::incompatible_msrv)]
 
 // The work is done by a core written in C++; this file only carries token
 // streams across. Each stream crosses as flat records (one per token, groups
