@@ -1,8 +1,8 @@
 //! When the receiver and each argument drop, for every shape of parameter
 //! pattern: the rewritten method called through `dyn` logs exactly what the
 //! native `async fn` of a trait called through generics logs, run to
-//! completion and cancelled after one poll; and run to completion, both log
-//! what the same body in a plain `fn` logs.
+//! completion, cancelled after one poll and dropped unpolled; and run to
+//! completion, both log what the same body in a plain `fn` logs.
 #![deny(warnings)]
 
 use corvane::corvane;
@@ -61,10 +61,12 @@ impl Future for PendingOnce {
 enum Run {
     ToCompletion,
     CancelledAfterOnePoll,
+    NeverPolled,
 }
 
-/// Polls the future to completion, or drops it after one poll; every line
-/// logged until then, the drop of the future included, ends up in the log.
+/// Polls the future to completion, drops it after one poll, or drops it
+/// without polling it; every line logged until then, the drop of the future
+/// included, ends up in the log.
 fn drive<F: Future<Output = ()>>(future: F, run: Run) {
     let mut future = Box::pin(future);
     let mut cx = Context::from_waker(Waker::noop());
@@ -74,6 +76,7 @@ fn drive<F: Future<Output = ()>>(future: F, run: Run) {
             assert!(future.as_mut().poll(&mut cx).is_pending());
             log("cancel");
         }
+        Run::NeverPolled => log("made"),
     }
     drop(future);
     log("done");
@@ -194,7 +197,7 @@ macro_rules! case {
             fn logs_as_natively() {
                 finish(R::plain(receiver!($form, R("self")), $($arg),*));
                 let plain = take_log();
-                for run in [Run::ToCompletion, Run::CancelledAfterOnePoll] {
+                for run in [Run::ToCompletion, Run::CancelledAfterOnePoll, Run::NeverPolled] {
                     drive(Rewritten::method(dyn_receiver!($form, R("self")), $($arg),*), run);
                     let rewritten = take_log();
                     assert_eq!(rewritten, native::<R>(run));
