@@ -100,7 +100,7 @@ TokenStream param_binding(Node& param, size_t index) {
     if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
     if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
   }
-  syntax::Vec<TokenStream> stmts = pat->is(NodeKind::PatIdent) ? ident_binding(*pat) : pattern_binding(*pat, index);
+  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat) : pattern_binding(*pat, index);
   for (size_t i = 0; i < stmts.size(); ++i) {
     append_tokens(out, cfgs);
     if (i + 1 == stmts.size()) append_tokens(out, lint_levels);

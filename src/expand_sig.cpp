@@ -222,7 +222,7 @@ void rewrite_param_pattern(Node& param, size_t index) {
     Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
     return path != nullptr && syntax::path_is_ident(*path, "expect");
   });
-  if (pat->is(NodeKind::PatIdent)) {
+  if (binds_one_name(*pat)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));
     return;

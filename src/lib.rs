@@ -333,9 +333,11 @@
 //!
 //! # Seeing the expansion
 //!
-//! The `corvane-expand` tool of the source repository prints every item of a
-//! crate (or of the files named) that carries the attribute as the attribute
-//! rewrites it, on stable Rust; see the README.
+//! `cargo install corvane --features expand` installs `corvane-expand`,
+//! which prints every item of a crate (or of the files named) that carries
+//! the attribute as the attribute rewrites it, on stable Rust; with
+//! `--whole-file` it prints whole files that compile without the attribute.
+//! The feature builds the tool alone, never the macro's users.
 
 #![warn(clippy::incompatible_msrv)]
 

@@ -167,6 +167,11 @@ TEST(TransformSig, Goldens) {
            " where 'life0: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { let _ = &self; let mut x = x; let x = &mut x; let y = y; let y = &y; "
        "let mut z = z; let _: () = {}; }) }"},
+      {"a binding with a sub-pattern takes a positional name",
+       "impl S for X { async fn m(ref x @ (ref a, _): (u8, u8), mut y @ _: u8) {} }",
+       "fn m<'corvane>(__arg0: (u8, u8), mut __arg1: u8) " + future("()"),
+       "{ Box::pin(async move { let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
+       "let __arg1 = __arg1; let mut y @ _ = __arg1; let _: () = {}; }) }"},
       {"a pattern binding by ref mut needs a mutable argument",
        "impl S for X { async fn m((ref mut a, ref b): (u8, u8), S { ref mut c, .. }: S, (&mut ref mut d,): (&mut u8,)) {} }",
        "", "{ Box::pin(async move { let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
