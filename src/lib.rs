@@ -65,7 +65,7 @@
 //! }
 //! ```
 //!
-//! is compiled as (the attribute's own `allow` attribute left out)
+//! is compiled as
 //!
 //! ```
 //! trait Store {
@@ -422,7 +422,7 @@
 // as an open and a close record) with all texts in one arena. Spans stay here
 // in a table and cross as indices: the core names the span of every output
 // token by the index of an input token's span (0 is the call site) and may
-// ask for it to be re-resolved at the mixed site. Groups the core copied
+// ask for it to be re-resolved at the mixed site or the call site. Groups the core copied
 // unchanged, and an item it left unchanged, are handed back as the compiler's
 // own: only those keep what a `macro_rules!` substitution meant (the
 // precedence of an `$e:expr`, for one). Runs of generated tokens with the
@@ -468,7 +468,7 @@ struct HostTables {
 struct RawSpan {
     lo: u32,
     hi: u32,
-    mixed_site: u32,
+    hygiene: u32,
 }
 
 #[repr(C)]
@@ -513,6 +513,11 @@ const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
 /// A run of tokens as source text, all with the call-site span.
 const SOURCE: u8 = 5;
+
+/// How an output span resolves, at the location of its handle's span.
+const AS_GIVEN: u32 = 0;
+const MIXED_SITE: u32 = 1;
+const CALL_SITE: u32 = 2;
 
 fn delimiter_code(d: Delimiter) -> u8 {
     match d {
@@ -614,7 +619,7 @@ fn offset(n: usize) -> u32 {
 fn handle(spans: &mut Vec<Span>, span: Span) -> RawSpan {
     let index = offset(spans.len());
     spans.push(span);
-    RawSpan { lo: index, hi: index, mixed_site: 0 }
+    RawSpan { lo: index, hi: index, hygiene: AS_GIVEN }
 }
 
 /// The core's answer; freed by the core when dropped, also while a panic
@@ -787,13 +792,15 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 }
 
 /// `join` is not available on stable Rust, so a span range resolves to its
-/// first token's span.
+/// first token's span. A re-resolved span keeps that location and takes the
+/// expansion's own context, by which the compiler tells generated tokens
+/// from the user's.
 fn resolve(spans: &[Span], span: RawSpan) -> Span {
     let base = *spans.get(span.lo as usize).unwrap_or_else(|| internal_error("span handle out of range"));
-    if span.mixed_site != 0 {
-        Span::mixed_site().located_at(base)
-    } else {
-        base
+    match span.hygiene {
+        MIXED_SITE => Span::mixed_site().located_at(base),
+        CALL_SITE => Span::call_site().located_at(base),
+        _ => base,
     }
 }
 
