@@ -311,10 +311,8 @@
 //!   `.await`, use a `Send` type (`Arc`, an async mutex), or write `?Send`.
 //!   An argument of a generic type that the future holds must be `Send` too:
 //!   "consider further restricting type parameter `T` with trait `Send`".
-//! - **A borrow of a local returned**: `error[E0515]` "cannot return value
-//!   referencing local variable `owned`", at the body's closing brace, with
-//!   "`owned` is borrowed here" at the borrow (natively: "cannot return
-//!   reference to local variable `owned`", at the borrow).
+//! - **A borrow of a local returned**: as natively, `error[E0515]` "cannot
+//!   return reference to local variable `owned`", at the borrow.
 //! - **A generic method, or an `impl Trait` argument, used through `dyn`**:
 //!   `error[E0038]` "the trait `Store` is not dyn compatible … because method
 //!   `get` has generic type parameters", where `dyn Store` is written. Add
