@@ -21,6 +21,8 @@ const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
 /// Sources the tests and tools use but the macro does not (tree dumps, quotes
 /// read back as nodes); the CMake build still compiles them.
 const TEST_ONLY: [&str; 3] = ["debug.cpp", "debug_expr.cpp", "quote_read.cpp"];
+/// The sources of the expansion viewer's C++ half, under tools/.
+const TOOL_SOURCES: [&str; 3] = ["expand.cpp", "attributed.cpp", "compile_errors.cpp"];
 /// The entry's guard, compiled on its own with exception handling; see
 /// GCC_NO_EXCEPTIONS.
 const GUARD: &str = "entry_guard.cpp";
@@ -153,6 +155,21 @@ fn main() {
     let mut compiles: Vec<(PathBuf, &[String])> =
         write_units(&sources, &out_dir).into_iter().map(|unit| (unit, &unit_flags[..])).collect();
     compiles.push((guard, &guard_flags[..]));
+    // The expansion viewer's C++ half, compiled only for the binary that the
+    // `expand` feature builds; it includes headers by bare name.
+    let tool_flags: Vec<String> = guard_flags
+        .iter()
+        .cloned()
+        .chain(
+            ["syntax", "src", "tools"].iter().map(|d| format!("{}{}", toolchain.include_flag, root.join(d).display())),
+        )
+        .collect();
+    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+        println!("cargo:rerun-if-changed=tools");
+        for tool in TOOL_SOURCES {
+            compiles.push((root.join("tools").join(tool), &tool_flags[..]));
+        }
+    }
 
     let objects = compile_all(&compiler, toolchain, &compiles, &out_dir);
     let archive = archive(&objects, &out_dir, msvc);
@@ -161,6 +178,14 @@ fn main() {
     println!("cargo:rustc-link-lib=static={ARCHIVE}");
     if let Some(lib) = toolchain.std_lib {
         println!("cargo:rustc-link-lib=dylib={lib}");
+    }
+    // Cargo hands the libraries above to the macro alone, not to the viewer.
+    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+        let name = if msvc { format!("{ARCHIVE}.lib") } else { format!("lib{ARCHIVE}.a") };
+        println!("cargo:rustc-link-arg-bins={}", archive.join(name).display());
+        if let Some(lib) = toolchain.std_lib {
+            println!("cargo:rustc-link-arg-bins=-l{lib}");
+        }
     }
 }
 
