@@ -93,13 +93,15 @@ Answer call_entry(const FlatStream& args, const FlatStream& item, const TokenStr
       continue;
     }
     for (const CorvaneSpan& span : {r.span, r.group_span})
-      if (span.lo >= handles || span.hi >= handles || span.mixed_site > 1) fail("span handle out of range");
+      if (span.lo >= handles || span.hi >= handles || span.hygiene > kHygieneCallSite) fail("span handle out of range");
     Token t;
     t.kind = static_cast<TokenKind>(r.kind);
     t.delimiter = static_cast<syntax::Delimiter>(r.delimiter);
     t.spacing = static_cast<syntax::Spacing>(r.spacing);
-    t.span = syntax::Span{r.span.lo, r.span.hi, r.span.mixed_site != 0};
-    t.group_span = syntax::Span{r.group_span.lo, r.group_span.hi, r.group_span.mixed_site != 0};
+    t.span = syntax::Span{r.span.lo, r.span.hi, r.span.hygiene == kHygieneMixedSite,
+                          r.span.hygiene == kHygieneCallSite};
+    t.group_span = syntax::Span{r.group_span.lo, r.group_span.hi, r.group_span.hygiene == kHygieneMixedSite,
+                                r.group_span.hygiene == kHygieneCallSite};
     t.text.assign(s.text + r.text_offset, r.text_len);
     if (t.is_open()) open.push_back(t.delimiter);
     if (t.is_close()) {

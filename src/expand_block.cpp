@@ -38,6 +38,16 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
+// The signature's argument `name` as the value of its binding statement: the
+// macro's use of it, placed where it is written (the signature's own copy is
+// the macro's too). The binding's name is the variable the body uses, which
+// lints such as unused_variables and unused_mut judge as written.
+Token argument(const Token& name) {
+  Token value = name;
+  value.span = syntax::generated_at(value.span);
+  return value;
+}
+
 // A parameter's `cfg` goes with it onto each of its binding statements, and
 // so do its lint levels onto the last one: it binds the variable the body
 // uses, where a lint such as unused_variables now reports. (An `expect`
@@ -65,7 +75,7 @@ TokenStream receiver_binding(Node& receiver) {
 syntax::Vec<TokenStream> ident_binding(Node& pat) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  syntax::Vec<TokenStream> out{let_binding(mut_keyword, name, name)};
+  syntax::Vec<TokenStream> out{let_binding(mut_keyword, name, argument(name))};
   // The signature loses `ref`, so the body would see a value where it was
   // written to see a reference; the reference is taken here instead, to the
   // future's own variable, which lives until the body ends.
@@ -126,6 +136,23 @@ Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
   return let;
 }
 
+// `match () { () => BODY }`, the future's value: the body's temporaries
+// are dropped as its arm ends, before the arguments, as natively; and as the
+// body is the last thing the future runs, a diverging body leaves nothing
+// unreachable behind it. The value is reported where the body ends: a borrow
+// that escapes through it then points at the user's code, not the attribute.
+Node body_value(Node body, Span body_end, syntax::Edition item_edition) {
+  syntax::Vec<Element> parsed;
+  read_stmts(quoted(syntax::Quote("match () { () => {} }", syntax::resolved_at_mixed_site(body_end))), item_edition,
+             parsed);
+  Node value = std::move(*parsed.front().node);
+  Node& match = *value.find(NodeKind::ExprMatch);
+  Node& arm = *match.find(NodeKind::MatchArm);
+  for (Element& e : arm.children)
+    if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
+  return value;
+}
+
 // `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
 // `return` inside the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
@@ -133,7 +160,7 @@ Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
 TokenStream return_type_guard(const Node& r2) {
   Span at = syntax::resolved_at_mixed_site(r2.span());
   return quoted(syntax::Quote("if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> {"
-                              "  #[allow(unreachable_code)] #return #ret;"
+                              "  #return #ret;"
                               "}")
                     .with("r2", r2)
                     .with("ret", syntax::make_ident("__ret", at))
@@ -251,9 +278,15 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     block.children.erase(block.children.begin() + 1);
   }
 
-  // The block keeps its braces; what they held moves into the future.
+  // The block's braces stay where they are written, as the macro's: the
+  // function's value is now the pinned future, which no lint about how a
+  // function returns its value should take for the user's. What they held
+  // moves into the future.
   Element open = block.children.front();
   Element close = block.children.back();
+  open.token.span = syntax::generated_at(open.token.span);
+  open.token.group_span = syntax::generated_at(open.token.group_span);
+  close.token.span = syntax::generated_at(close.token.span);
   Node body = std::move(block);
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
@@ -275,18 +308,13 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
     read_stmts(std::move(head), context.edition, inner);
-    // The future's value is reported where the body ends: a borrow that
-    // escapes through it then points at the user's code, not the attribute.
-    Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
-    inner.emplace_back(let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)),
-                                std::move(body), context.edition));
-    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), context.edition, inner);
+    inner.emplace_back(body_value(std::move(body), close.token.span, context.edition));
   }
 
   // The block's one statement is the pinned future.
   block = Node(NodeKind::Block);
   block.children.push_back(std::move(open));
-  block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
+  block.children.emplace_back(pinned_future(std::move(inner), syntax::generated_at(async_keyword->span)));
   block.children.push_back(std::move(close));
 }
 
