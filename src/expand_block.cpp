@@ -75,14 +75,17 @@ TokenStream receiver_binding(Node& receiver) {
 syntax::Vec<TokenStream> ident_binding(Node& pat) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  syntax::Vec<TokenStream> out{let_binding(mut_keyword, name, argument(name))};
+  if (syntax::pat_ident_ref(pat) == nullptr) return {let_binding(mut_keyword, name, argument(name))};
   // The signature loses `ref`, so the body would see a value where it was
   // written to see a reference; the reference is taken here instead, to the
-  // future's own variable, which lives until the body ends.
-  if (syntax::pat_ident_ref(pat) != nullptr)
-    out.push_back(
-        quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
-  return out;
+  // future's own variable, which lives until the body ends. That variable is
+  // the macro's, so that no lint takes the reference for a shadow of it.
+  Token owned = argument(name);
+  return {let_binding(mut_keyword, owned, owned),
+          quoted(syntax::Quote("let #name = &#mut #owned;")
+                     .with("mut", token_if_present(mut_keyword))
+                     .with("name", name)
+                     .with("owned", owned))};
 }
 
 // The argument becomes a variable of the future before the pattern takes it

@@ -27,8 +27,11 @@ pub mod clean {
             self.get(key).await.map_or(0, |v| v.len())
         }
         /// Takes its argument by value and a pattern.
-        async fn take(&self, (a, b): (u8, u8), name: String) -> String {
-            format!("{name}{a}{b}")
+        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+            b += 1;
+            name.push_str(tail);
+            tail.push('.');
+            format!("{name}{a}{b}{tail}")
         }
     }
 
