@@ -225,12 +225,12 @@ pub mod type_complexity {
     #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T {
         /// A method.
-        async fn f(&self) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>>;
+        async fn f(&self, _x: Vec<Vec<Box<(u32, u32, u32, u32)>>>) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>>;
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
-        async fn f(&self) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>> {
+        async fn f(&self, _x: Vec<Vec<Box<(u32, u32, u32, u32)>>>) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>> {
             None
         }
     }
