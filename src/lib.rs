@@ -204,6 +204,60 @@
 //!
 //! # Errors
 //!
+//! ## The attribute missing on one side
+//!
+//! The attribute goes on the trait *and* on every impl block of it. Left off
+//! an impl block (or off the trait), the two sides no longer declare the same
+//! method, and the compiler says so without naming the attribute:
+//!
+//! ```text
+//! error[E0195]: lifetime parameters or bounds on method `get` do not match the trait declaration
+//!   --> src/store.rs:13:17
+//!    |
+//!  5 | #[corvane]
+//!    | ---------- this bound might be missing in the impl
+//!  6 | trait Store {
+//!  7 |     async fn get(&self, key: &str) -> u8;
+//!    |              -----           - this bound might be missing in the impl
+//!    |              |   |
+//!    |              |   this bound might be missing in the impl
+//!    |              lifetimes in impl do not match this method in trait
+//! ...
+//! 13 |     async fn get(&self, _key: &str) -> u8 {
+//!    |                 ^ lifetimes do not match method in trait
+//! ```
+//!
+//! The cure is to write the same attribute, `#[corvane]` or
+//! `#[corvane(?Send)]`, on the side that lacks it. For most methods one label
+//! points at the attribute that is there: "this bound might be missing in the
+//! impl" at the trait's, or, with the attribute on the impl block only, "this
+//! `where` clause might not match the one in the trait" at the impl block's.
+//! An impl method written without `async`
+//! (`fn get(&self) -> u8`) for an async trait method gets the same E0195:
+//! write it `async fn` (natively the message would be "method should be
+//! `async` or return a future, but it is synchronous").
+//!
+//! ```compile_fail,E0195
+//! use corvane::corvane;
+//!
+//! #[corvane]
+//! trait Store {
+//!     async fn get(&self, key: &str) -> u8;
+//! }
+//!
+//! struct Zeros;
+//!
+//! // The attribute is missing here: error[E0195]: lifetime parameters or
+//! // bounds on method `get` do not match the trait declaration
+//! impl Store for Zeros {
+//!     async fn get(&self, _key: &str) -> u8 {
+//!         0
+//!     }
+//! }
+//! ```
+//!
+//! ## Errors of the attribute itself
+//!
 //! The attribute reports its own errors at the code they are about, and then
 //! emits nothing else in place of the item:
 //!
@@ -231,38 +285,58 @@
 //! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
 //! ```
 //!
-//! Everything else is left to the compiler, which reports it on the rewritten
-//! code:
+//! ## Other mistakes, as the compiler reports them
 //!
-//! - the attribute written on the trait but not on an impl block, or the other
-//!   way round: the impl block's methods do not match the trait's
-//!   ("lifetime parameters or bounds on method `get` do not match the trait
-//!   declaration"); `?Send` on one side only: "method `get` has an
-//!   incompatible type for trait";
-//! - a generic async method (`async fn load<T>(&self)`) is rewritten, but, as
-//!   for any generic method, the trait is then "not dyn compatible", unless
-//!   the method is kept off the trait object with `where Self: Sized`;
-//! - a body whose future is not `Send` while the trait asks for `Send`
-//!   futures: "future cannot be sent between threads safely", at the body.
+//! Everything else is left to the compiler, which reports it on the
+//! rewritten code, mostly as it would on the same `async fn` written
+//! natively:
 //!
-//! ```compile_fail,E0195
-//! use corvane::corvane;
+//! - **`?Send` on one side only**: `error[E0053]` "method `get` has an
+//!   incompatible type for trait", at the impl block's attribute: "expected
+//!   trait `Future<Output = u8>`, found trait `Future<Output = u8> + Send`",
+//!   and the two signatures as rewritten, "expected signature `fn(&'life0 S)
+//!   -> Pin<Box<(dyn Future<Output = u8> + 'corvane)>>`", "found signature
+//!   `fn(&'life0 S) -> Pin<Box<(dyn Future<Output = u8> + Send +
+//!   'corvane)>>`". Write `?Send` on the trait and on every impl block, or on
+//!   none.
+//! - **A return type other than the trait's**: `error[E0053]` "method `count`
+//!   has an incompatible type for trait", "expected `u32`, found `String`" at
+//!   the impl's return type; the signatures are quoted as rewritten.
+//! - **A body whose future is not `Send`** (an `Rc`, a `RefCell` borrow or a
+//!   `MutexGuard` held across an `.await`): "future cannot be sent between
+//!   threads safely" at the method's `async`, "future is not `Send` as this
+//!   value is used across an await" at the value, and "required for the cast
+//!   from `Pin<Box<{async block@…}>>` to
+//!   `Pin<Box<dyn Future<Output = usize> + Send>>`". Drop the value before the
+//!   `.await`, use a `Send` type (`Arc`, an async mutex), or write `?Send`.
+//!   An argument of a generic type that the future holds must be `Send` too:
+//!   "consider further restricting type parameter `T` with trait `Send`".
+//! - **A borrow of a local returned**: as natively, `error[E0515]` "cannot
+//!   return reference to local variable `owned`", at the borrow.
+//! - **A generic method, or an `impl Trait` argument, used through `dyn`**:
+//!   `error[E0038]` "the trait `Store` is not dyn compatible … because method
+//!   `get` has generic type parameters", where `dyn Store` is written. Add
+//!   `where Self: Sized` to that method (it is then left off the trait
+//!   object), or take a trait object instead (`key: &dyn AsRef<str>`); see
+//!   [Limitations](#limitations).
+//! - **Patterns in a trait method without a body**
+//!   (`async fn f(&self, (a, b): (u8, u8));`): as natively, `error[E0642]`
+//!   "patterns aren't allowed in functions without bodies"; `mut x` there is
+//!   refused by the lint `patterns_in_fns_without_body`. Name the parameter in
+//!   the trait; the impl can still take it apart.
+//! - **`self` in a function without a receiver**: as natively, `error[E0424]`
+//!   "expected value, found module `self`".
+//! - **A `no_std` crate without `Box` in scope**: `error[E0425]` "cannot find
+//!   type `Box` in this scope" at the method's return type. The generated
+//!   code names `Box` without a path, so that the crate's own import serves:
+//!   write `extern crate alloc;` at the crate root and
+//!   `use alloc::boxed::Box;` in each module where the attribute is used.
 //!
-//! #[corvane]
-//! trait Store {
-//!     async fn get(&self, key: &str) -> u8;
-//! }
-//!
-//! struct Zeros;
-//!
-//! // The attribute is missing here: error[E0195]: lifetime parameters or
-//! // bounds on method `get` do not match the trait declaration
-//! impl Store for Zeros {
-//!     async fn get(&self, _key: &str) -> u8 {
-//!         0
-//!     }
-//! }
-//! ```
+//! The lifetimes the rewrite declares are named `'life0`, `'life1`, … and
+//! `'corvane`, and messages quote them. Names the item already writes are
+//! skipped (`'life1`, `'corvane1` instead), so a lifetime of the user's never
+//! clashes with them; and a `'corvane` written without being declared is, as
+//! natively, `error[E0261]` "use of undeclared lifetime name `'corvane`".
 //!
 //! Each call of a rewritten method allocates its future on the heap and calls
 //! it through a vtable; for a few calls per request that cost is negligible.
