@@ -72,17 +72,38 @@ TokenStream receiver_binding(Node& receiver) {
   return quoted(syntax::Quote("let _ = &#self;").with("self", *syntax::self_token(receiver)));
 }
 
-syntax::Vec<TokenStream> ident_binding(Node& pat) {
+// Whether the body names `name` anywhere, inside macro invocations too.
+bool body_names(const Node& body, const Token& name) {
+  for (const Token& t : syntax::print(body))
+    if (t.is_ident(name.text)) return true;
+  return false;
+}
+
+// An argument named `_x` says that the body need not use it. A binding of it
+// that the body does not use is the macro's, which no lint of unused or
+// effect-free `_` bindings should report; one the body uses stays the user's,
+// so that a use of an underscore binding is reported as natively.
+Token binding_name(const Token& name, const Node& body) {
+  std::string_view text = name.text;
+  bool underscored = text.size() > 1 && text[0] == '_' && text[1] != '_';
+  return underscored && !body_names(body, name) ? argument(name) : name;
+}
+
+syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  syntax::Vec<TokenStream> out{let_binding(mut_keyword, name, argument(name))};
+  if (syntax::pat_ident_ref(pat) == nullptr)
+    return {let_binding(mut_keyword, binding_name(name, body), argument(name))};
   // The signature loses `ref`, so the body would see a value where it was
   // written to see a reference; the reference is taken here instead, to the
-  // future's own variable, which lives until the body ends.
-  if (syntax::pat_ident_ref(pat) != nullptr)
-    out.push_back(
-        quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
-  return out;
+  // future's own variable, which lives until the body ends. That variable is
+  // the macro's, so that no lint takes the reference for a shadow of it.
+  Token owned = argument(name);
+  return {let_binding(mut_keyword, owned, owned),
+          quoted(syntax::Quote("let #name = &#mut #owned;")
+                     .with("mut", token_if_present(mut_keyword))
+                     .with("name", name)
+                     .with("owned", owned))};
 }
 
 // The argument becomes a variable of the future before the pattern takes it
@@ -98,7 +119,7 @@ syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
 
 // The binding statements of a typed parameter: none for one the future takes
 // as it is.
-TokenStream param_binding(Node& param, size_t index) {
+TokenStream param_binding(Node& param, size_t index, const Node& body) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
@@ -110,7 +131,7 @@ TokenStream param_binding(Node& param, size_t index) {
     if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
     if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
   }
-  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat) : pattern_binding(*pat, index);
+  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat, body) : pattern_binding(*pat, index);
   for (size_t i = 0; i < stmts.size(); ++i) {
     append_tokens(out, cfgs);
     if (i + 1 == stmts.size()) append_tokens(out, lint_levels);
@@ -257,7 +278,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node* receiver = syntax::receiver(*syntax::sig_params(sig));
   syntax::Vec<TokenStream> bindings;
   for (size_t i = 0; i < params.size(); ++i)
-    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i));
+    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i, block));
   TokenStream all_bindings;
   for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
 

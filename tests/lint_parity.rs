@@ -56,6 +56,7 @@ const EXERCISED: &[&str] = &[
     "clippy::shadow_same",
     "clippy::needless_return",
     "clippy::needless_arbitrary_self_type",
+    "clippy::type_complexity",
     "clippy::absolute_paths",
     "clippy::std_instead_of_core",
     "clippy::std_instead_of_alloc",

@@ -27,8 +27,11 @@ pub mod clean {
             self.get(key).await.map_or(0, |v| v.len())
         }
         /// Takes its argument by value and a pattern.
-        async fn take(&self, (a, b): (u8, u8), name: String) -> String {
-            format!("{name}{a}{b}")
+        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+            b += 1;
+            name.push_str(tail);
+            tail.push('.');
+            format!("{name}{a}{b}{tail}")
         }
     }
 
@@ -222,12 +225,12 @@ pub mod type_complexity {
     #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T {
         /// A method.
-        async fn f(&self) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>>;
+        async fn f(&self, _x: Vec<Vec<Box<(u32, u32, u32, u32)>>>) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>>;
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
-        async fn f(&self) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>> {
+        async fn f(&self, _x: Vec<Vec<Box<(u32, u32, u32, u32)>>>) -> Option<Box<dyn Fn(Vec<(u8, u8)>, Option<Vec<Box<dyn Fn(u8) -> Vec<u8>>>>) -> Vec<Vec<(u8, u16, u32)>>>> {
             None
         }
     }
