@@ -46,9 +46,4 @@ void replace_impl_trait_with_infer(syntax::Node& type);
 // block defines as `impl Trait`; always false in a trait definition.
 bool contains_associated_type_impl_trait(const Context& context, const syntax::Node& type);
 
-// The `allow` attribute (an outer Attr node) appended to rewritten methods
-// with a body, and the shorter one for trait methods without a default body.
-syntax::Node lint_suppress_with_body();
-syntax::Node lint_suppress_without_body();
-
 }  // namespace corvane

@@ -50,7 +50,7 @@ void append_generic_param(Node& generics, Node param) {
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
 // here and below, `future` is the name the future's lifetime has.
 Node outlives_future(const Node& lifetime, std::string_view future) {
-  Span span = syntax::lifetime_span(lifetime);
+  Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
   Node pred(NodeKind::WherePred);
   pred.push(lifetime);
   pred.push(alone_punct(':', span));
@@ -97,7 +97,7 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
     return;
   }
 
-  Span s = colon != nullptr ? colon->span : name_span;
+  Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
   Node pred(NodeKind::WherePred);
   pred.push(is_lifetime ? *lifetime : type_path_of(*ident));
   pred.push(alone_punct(':', s));
@@ -225,6 +225,11 @@ void rewrite_param_pattern(Node& param, size_t index) {
   if (binds_one_name(*pat)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));
+    // The variable the body uses is the binding statement's; this one only
+    // carries the argument into the future, and no lint should take the
+    // binding for a shadow of it.
+    Token* name = syntax::pat_ident_name(*pat);
+    name->span = syntax::generated_at(name->span);
     return;
   }
   Node named(NodeKind::PatIdent);
@@ -233,14 +238,31 @@ void rewrite_param_pattern(Node& param, size_t index) {
   *pat = std::move(named);
 }
 
+// An elided lifetime of the return type stands for one the rewrite names in
+// the parameters. Written both ways, it would make the compiler warn that the
+// signature names a lifetime it also elides, a mismatch the user did not
+// write; as the macro's own tokens they are not held against the user.
+void elided_lifetimes_generated(TokenStream& ret) {
+  for (size_t i = 0; i < ret.size(); ++i) {
+    bool bare_ref = ret[i].is_punct('&') && !(i + 1 < ret.size() && ret[i + 1].is_punct('\''));
+    bool anonymous = ret[i].is_punct('\'') && i + 1 < ret.size() && ret[i + 1].is_ident("_");
+    if (bare_ref) ret[i].span = syntax::generated_at(ret[i].span);
+    if (anonymous) {
+      ret[i].span = syntax::generated_at(ret[i].span);
+      ret[i + 1].span = syntax::generated_at(ret[i + 1].span);
+    }
+  }
+}
+
 Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future,
                         syntax::Edition item_edition) {
   const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>"
                               : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
                                 " + ::core::marker::Send + #future>>";
   TokenStream lifetime;
-  syntax::append_lifetime(lifetime, future, span);
-  return read_type(quoted(syntax::Quote(tmpl, span).with("ret", std::move(ret)).with("future", std::move(lifetime))),
+  Span at = syntax::generated_at(span);
+  syntax::append_lifetime(lifetime, future, at);
+  return read_type(quoted(syntax::Quote(tmpl, at).with("ret", std::move(ret)).with("future", std::move(lifetime))),
                    item_edition);
 }
 
@@ -277,7 +299,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
   } else {
-    ret_span = param_list.last_token()->span;
+    ret_span = syntax::generated_at(param_list.last_token()->span);
     arrow = syntax::lex_tokens("->", ret_span);
     ret = syntax::lex_tokens("()", ret_span);
   }
@@ -289,13 +311,17 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // future's: names the item does not use.
   std::string future = future_lifetime_name(context.lifetime_names);
   CollectLifetimes lifetimes(context.lifetime_names);
+  bool receiver_elided = false;
   for (Node* param : params) {
     if (param == receiver) {
       lifetimes.visit(*param);
+      receiver_elided = !lifetimes.elided.empty();
     } else if (Node* type = syntax::param_type(*param)) {
       lifetimes.visit(*type);
     }
   }
+  if (receiver_elided || (lifetimes.elided.size() == 1 && lifetimes.explicit_lifetimes.empty()))
+    elided_lifetimes_generated(ret);
 
   // The method's own generic parameters outlive the future ...
   if (Node* generics = syntax::sig_generics(sig)) {
@@ -311,8 +337,8 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   if (syntax::sig_generics(sig) == nullptr) {
     Node& name = *syntax::sig_name(sig);
     Node generics(NodeKind::GenericParams);
-    generics.push(alone_punct('<', name.span()));
-    generics.push(alone_punct('>', param_list.span()));
+    generics.push(alone_punct('<', syntax::generated_at(name.span())));
+    generics.push(alone_punct('>', syntax::generated_at(param_list.span())));
     syntax::insert_child(sig, sig.index_of(NodeKind::Name) + 1, Element(std::move(generics)));
   }
   Node& generics = *syntax::sig_generics(sig);

@@ -65,7 +65,7 @@
 //! }
 //! ```
 //!
-//! is compiled as (the attribute's own `allow` attribute left out)
+//! is compiled as
 //!
 //! ```
 //! trait Store {
@@ -204,39 +204,38 @@
 //!
 //! # Errors
 //!
-//! The attribute reports its own errors at the code they are about, and then
-//! emits nothing else in place of the item:
+//! ## The attribute missing on one side
 //!
-//! - on anything but a trait definition or a trait impl block: "expected one
-//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword; after
-//!   a visibility (`pub struct`, `pub(crate) fn`), where only a trait can
-//!   follow, "expected `trait`" at the keyword after it; after `unsafe`
-//!   (`unsafe fn`), "expected one of: `pub`, `trait`, `impl`";
-//! - on an inherent impl block (`impl Memory { … }`, where plain `async fn`
-//!   works anyway): "expected a trait impl";
-//! - with an argument other than nothing or `?Send`: "expected
-//!   `#[corvane]` or `#[corvane(?Send)]`";
-//! - on an item that is not valid Rust: the syntax error, at the token where
-//!   it occurs.
+//! The attribute goes on the trait *and* on every impl block of it. Left off
+//! an impl block (or off the trait), the two sides no longer declare the same
+//! method, and the compiler says so without naming the attribute:
 //!
-//! ```compile_fail
-//! #[corvane::corvane]
-//! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
+//! ```text
+//! error[E0195]: lifetime parameters or bounds on method `get` do not match the trait declaration
+//!   --> src/store.rs:13:17
+//!    |
+//!  5 | #[corvane]
+//!    | ---------- this bound might be missing in the impl
+//!  6 | trait Store {
+//!  7 |     async fn get(&self, key: &str) -> u8;
+//!    |              -----           - this bound might be missing in the impl
+//!    |              |   |
+//!    |              |   this bound might be missing in the impl
+//!    |              lifetimes in impl do not match this method in trait
+//! ...
+//! 13 |     async fn get(&self, _key: &str) -> u8 {
+//!    |                 ^ lifetimes do not match method in trait
 //! ```
 //!
-//! Everything else is left to the compiler, which reports it on the rewritten
-//! code:
-//!
-//! - the attribute written on the trait but not on an impl block, or the other
-//!   way round: the impl block's methods do not match the trait's
-//!   ("lifetime parameters or bounds on method `get` do not match the trait
-//!   declaration"); `?Send` on one side only: "method `get` has an
-//!   incompatible type for trait";
-//! - a generic async method (`async fn load<T>(&self)`) is rewritten, but, as
-//!   for any generic method, the trait is then "not dyn compatible", unless
-//!   the method is kept off the trait object with `where Self: Sized`;
-//! - a body whose future is not `Send` while the trait asks for `Send`
-//!   futures: "future cannot be sent between threads safely", at the body.
+//! The cure is to write the same attribute, `#[corvane]` or
+//! `#[corvane(?Send)]`, on the side that lacks it. For most methods one label
+//! points at the attribute that is there: "this bound might be missing in the
+//! impl" at the trait's, or, with the attribute on the impl block only, "this
+//! `where` clause might not match the one in the trait" at the impl block's.
+//! An impl method written without `async`
+//! (`fn get(&self) -> u8`) for an async trait method gets the same E0195:
+//! write it `async fn` (natively the message would be "method should be
+//! `async` or return a future, but it is synchronous").
 //!
 //! ```compile_fail,E0195
 //! use corvane::corvane;
@@ -256,6 +255,88 @@
 //!     }
 //! }
 //! ```
+//!
+//! ## Errors of the attribute itself
+//!
+//! The attribute reports its own errors at the code they are about, and then
+//! emits nothing else in place of the item:
+//!
+//! - on anything but a trait definition or a trait impl block: "expected one
+//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword; after
+//!   a visibility (`pub struct`, `pub(crate) fn`), where only a trait can
+//!   follow, "expected `trait`" at the keyword after it; after `unsafe`
+//!   (`unsafe fn`), "expected one of: `pub`, `trait`, `impl`";
+//! - on an inherent impl block (`impl Memory { … }`, where plain `async fn`
+//!   works anyway): "expected a trait impl";
+//! - with an argument other than nothing or `?Send`: "expected
+//!   `#[corvane]` or `#[corvane(?Send)]`";
+//! - on an item that is not valid Rust: the syntax error, at the token where
+//!   it occurs.
+//!
+//! The one exception is code being typed, which only editors hand to the
+//! attribute: in a trait or impl block whose head parses but one of whose
+//! members does not yet (`let found = ;`, `async fn ne` before its
+//! parameters), the error comes with the rest of the item, every member that
+//! parses rewritten and the broken one as written, so that the other methods
+//! keep their types and completions while the user types.
+//!
+//! ```compile_fail
+//! #[corvane::corvane]
+//! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
+//! ```
+//!
+//! ## Other mistakes, as the compiler reports them
+//!
+//! Everything else is left to the compiler, which reports it on the
+//! rewritten code, mostly as it would on the same `async fn` written
+//! natively:
+//!
+//! - **`?Send` on one side only**: `error[E0053]` "method `get` has an
+//!   incompatible type for trait", at the impl block's attribute: "expected
+//!   trait `Future<Output = u8>`, found trait `Future<Output = u8> + Send`",
+//!   and the two signatures as rewritten, "expected signature `fn(&'life0 S)
+//!   -> Pin<Box<(dyn Future<Output = u8> + 'corvane)>>`", "found signature
+//!   `fn(&'life0 S) -> Pin<Box<(dyn Future<Output = u8> + Send +
+//!   'corvane)>>`". Write `?Send` on the trait and on every impl block, or on
+//!   none.
+//! - **A return type other than the trait's**: `error[E0053]` "method `count`
+//!   has an incompatible type for trait", "expected `u32`, found `String`" at
+//!   the impl's return type; the signatures are quoted as rewritten.
+//! - **A body whose future is not `Send`** (an `Rc`, a `RefCell` borrow or a
+//!   `MutexGuard` held across an `.await`): "future cannot be sent between
+//!   threads safely" at the method's `async`, "future is not `Send` as this
+//!   value is used across an await" at the value, and "required for the cast
+//!   from `Pin<Box<{async block@…}>>` to
+//!   `Pin<Box<dyn Future<Output = usize> + Send>>`". Drop the value before the
+//!   `.await`, use a `Send` type (`Arc`, an async mutex), or write `?Send`.
+//!   An argument of a generic type that the future holds must be `Send` too:
+//!   "consider further restricting type parameter `T` with trait `Send`".
+//! - **A borrow of a local returned**: as natively, `error[E0515]` "cannot
+//!   return reference to local variable `owned`", at the borrow.
+//! - **A generic method, or an `impl Trait` argument, used through `dyn`**:
+//!   `error[E0038]` "the trait `Store` is not dyn compatible … because method
+//!   `get` has generic type parameters", where `dyn Store` is written. Add
+//!   `where Self: Sized` to that method (it is then left off the trait
+//!   object), or take a trait object instead (`key: &dyn AsRef<str>`); see
+//!   [Limitations](#limitations).
+//! - **Patterns in a trait method without a body**
+//!   (`async fn f(&self, (a, b): (u8, u8));`): as natively, `error[E0642]`
+//!   "patterns aren't allowed in functions without bodies"; `mut x` there is
+//!   refused by the lint `patterns_in_fns_without_body`. Name the parameter in
+//!   the trait; the impl can still take it apart.
+//! - **`self` in a function without a receiver**: as natively, `error[E0424]`
+//!   "expected value, found module `self`".
+//! - **A `no_std` crate without `Box` in scope**: `error[E0425]` "cannot find
+//!   type `Box` in this scope" at the method's return type. The generated
+//!   code names `Box` without a path, so that the crate's own import serves:
+//!   write `extern crate alloc;` at the crate root and
+//!   `use alloc::boxed::Box;` in each module where the attribute is used.
+//!
+//! The lifetimes the rewrite declares are named `'life0`, `'life1`, … and
+//! `'corvane`, and messages quote them. Names the item already writes are
+//! skipped (`'life1`, `'corvane1` instead), so a lifetime of the user's never
+//! clashes with them; and a `'corvane` written without being declared is, as
+//! natively, `error[E0261]` "use of undeclared lifetime name `'corvane`".
 //!
 //! Each call of a rewritten method allocates its future on the heap and calls
 //! it through a vtable; for a few calls per request that cost is negligible.
@@ -339,7 +420,7 @@
 // as an open and a close record) with all texts in one arena. Spans stay here
 // in a table and cross as indices: the core names the span of every output
 // token by the index of an input token's span (0 is the call site) and may
-// ask for it to be re-resolved at the mixed site. Groups the core copied
+// ask for it to be re-resolved at the mixed site or the call site. Groups the core copied
 // unchanged, and an item it left unchanged, are handed back as the compiler's
 // own: only those keep what a `macro_rules!` substitution meant (the
 // precedence of an `$e:expr`, for one). Runs of generated tokens with the
@@ -385,7 +466,7 @@ struct HostTables {
 struct RawSpan {
     lo: u32,
     hi: u32,
-    mixed_site: u32,
+    hygiene: u32,
 }
 
 #[repr(C)]
@@ -430,6 +511,11 @@ const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
 /// A run of tokens as source text, all with the call-site span.
 const SOURCE: u8 = 5;
+
+/// How an output span resolves, at the location of its handle's span.
+const AS_GIVEN: u32 = 0;
+const MIXED_SITE: u32 = 1;
+const CALL_SITE: u32 = 2;
 
 fn delimiter_code(d: Delimiter) -> u8 {
     match d {
@@ -531,7 +617,7 @@ fn offset(n: usize) -> u32 {
 fn handle(spans: &mut Vec<Span>, span: Span) -> RawSpan {
     let index = offset(spans.len());
     spans.push(span);
-    RawSpan { lo: index, hi: index, mixed_site: 0 }
+    RawSpan { lo: index, hi: index, hygiene: AS_GIVEN }
 }
 
 /// The core's answer; freed by the core when dropped, also while a panic
@@ -704,13 +790,15 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 }
 
 /// `join` is not available on stable Rust, so a span range resolves to its
-/// first token's span.
+/// first token's span. A re-resolved span keeps that location and takes the
+/// expansion's own context, by which the compiler tells generated tokens
+/// from the user's.
 fn resolve(spans: &[Span], span: RawSpan) -> Span {
     let base = *spans.get(span.lo as usize).unwrap_or_else(|| internal_error("span handle out of range"));
-    if span.mixed_site != 0 {
-        Span::mixed_site().located_at(base)
-    } else {
-        base
+    match span.hygiene {
+        MIXED_SITE => Span::mixed_site().located_at(base),
+        CALL_SITE => Span::call_site().located_at(base),
+        _ => base,
     }
 }
 

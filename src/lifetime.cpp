@@ -30,7 +30,7 @@ Node CollectLifetimes::next_lifetime(Span span) {
   do {
     name = "life" + std::to_string(next_number_++);
   } while (is_taken(taken_, name));
-  Node lifetime = syntax::make_lifetime(name, span);
+  Node lifetime = syntax::make_lifetime(name, syntax::generated_at(span));
   elided.push_back(lifetime);
   return lifetime;
 }
@@ -89,8 +89,9 @@ bool CollectLifetimes::skips(const Node& node) const { return node.is(syntax::Ca
 
 // ---- AddLifetimeToImplTrait ---------------------------------------------------
 
-void parenthesize_impl_trait(Element& slot, Span span) {
+void parenthesize_impl_trait(Element& slot, Span at) {
   if (!slot.node || !slot.node->is(NodeKind::TypeImplTrait)) return;
+  Span span = syntax::generated_at(at);
   Node paren(NodeKind::TypeParen);
   paren.push(syntax::make_open(syntax::Delimiter::Parenthesis, span));
   paren.push(std::move(*slot.node));
@@ -113,7 +114,7 @@ void AddLifetimeToImplTrait::visit_TypeFnPtr(Node& node) {
 }
 
 void AddLifetimeToImplTrait::visit_TypeImplTrait(Node& node) {
-  Span s = node.children.front().token.span;  // the `impl` keyword
+  Span s = syntax::generated_at(node.children.front().token.span);  // at the `impl` keyword
   Node bound(NodeKind::LifetimeBound);
   bound.push(syntax::make_lifetime(future_, s));
   syntax::insert_child(node, 1, Element(std::move(bound)));

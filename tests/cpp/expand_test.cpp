@@ -23,15 +23,6 @@ using syntax::Token;
 using syntax::TokenStream;
 using corvane_test::text_of;
 
-const std::string kWithBody =
-    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
-    "clippy::async_yields_async, clippy::diverging_sub_expression, clippy::let_unit_value, "
-    "clippy::needless_arbitrary_self_type, clippy::no_effect_underscore_binding, clippy::shadow_same, "
-    "clippy::type_complexity, clippy::type_repetition_in_bounds, clippy::used_underscore_binding)]";
-const std::string kWithoutBody =
-    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
-    "clippy::type_complexity, clippy::type_repetition_in_bounds)]";
-
 // The rewritten return type for output `r`.
 std::string future(const std::string& r) {
   return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
@@ -39,7 +30,7 @@ std::string future(const std::string& r) {
 
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
-         "> { #[allow(unreachable_code)] return __ret; }";
+         "> { return __ret; }";
 }
 
 struct Expanded {
@@ -134,8 +125,7 @@ TEST(TransformSig, Goldens) {
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
            " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("bool") +
-           " let _ = &self; let value = value; let __ret: bool = { true }; "
-           "#[allow(unreachable_code)] __ret }) }"},
+           " let _ = &self; let value = value; match () { () => { true } } }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
        "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
        "{ Box::pin(async move { let t = t; let _: () = {}; }) }"},
@@ -147,7 +137,7 @@ TEST(TransformSig, Goldens) {
            " where 'a: 'corvane + 'b, 'b: 'corvane + , T: 'corvane + Into<u8>",
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
-       "{ Box::pin(async move { " + guard("u8") + " let __ret: u8 = { 1 }; #[allow(unreachable_code)] __ret }) }"},
+       "{ Box::pin(async move { " + guard("u8") + " match () { () => { 1 } } }) }"},
       {"outer lifetime used by a parameter",
        "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
@@ -180,7 +170,7 @@ TEST(TransformSig, Goldens) {
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
-           " let __ret: Self = { Self::make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { Self::make() } } }) }"},
       {"written predicates first", "impl S for X { async fn w<T>(t: T) where T: Send {} }",
        "fn w<'corvane, T>(t: T) " + future("()") + " where T: Send, T: 'corvane +", ""},
       {"elided output lifetime stays elided", "trait T { async fn name(&self, k: &[&u8]) -> &str; }",
@@ -241,12 +231,12 @@ TEST(TransformBlock, Goldens) {
            future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("u8") +
            " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
-           "let __ret: u8 = { self.g(x + a + b) }; #[allow(unreachable_code)] __ret }) }"},
+           "match () { () => { self.g(x + a + b) } } }) }"},
       {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
        "{ Box::pin(async move { let _ = &self; let _: () = { self.n += 1; }; }) }"},
       {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
        "{ Box::pin(async move { " + guard("()") +
-           " let _ = &self; let __ret: () = { self.go() }; #[allow(unreachable_code)] __ret }) }"},
+           " let _ = &self; match () { () => { self.go() } } }) }"},
       {"no receiver", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
       {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
@@ -259,7 +249,7 @@ TEST(TransformBlock, Goldens) {
        "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; let _: () = {}; }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
-               " let _ = &self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+               " let _ = &self; match () { () => { 0..1 } } }) }"},
       {"impl Trait associated type, no parameters",
        "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
        "{ Box::pin(async move { make() }) }"},
@@ -272,15 +262,15 @@ TEST(TransformBlock, Goldens) {
       {"concrete associated type",
        "impl S for X { type Fut = Box<impl Future<Output = u8>>; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
-           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
       {"qualified associated type",
        "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
-           " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
       {"trait default never sees an impl Trait associated type",
        "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
-           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
       {"self stays as written, in closures, macros and strings",
        "impl S for X { async fn f(&self, __self: u8) { let c = || self.n; m!(self.x); format!(\"{self}\"); "
        "n!(fn g() {} self.y); } }",
@@ -298,17 +288,17 @@ TEST(Expand, Members) {
       "trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] async fn decl(&self); "
       "async fn def() { Self::g().await } }");
   EXPECT_EQ(t.text(),
-            text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] " + kWithoutBody +
+            text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " + future("()") +
+                    " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
                     " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
                     "let _: () = { Self::g().await }; }) } }"));
 
   Expanded i = expand_source(
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
-  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline] " + kWithBody +
+  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
-                              " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
+                              " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
 
   const char* untouched = "trait T { const N: u8 = 1; type A: Send; fn f(&self) -> u8 { 1 } unsafe fn g(); }";
@@ -363,21 +353,24 @@ TEST(Expand, BodySpans) {
       "impl T for S {\n"
       "    async fn f(&self, (a, mut b): (u8, u8)) -> impl Send { a }\n"
       "}");
-  // The first `Box` and `pin` are those of the return type.
-  for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")})
+  // The first `Box` and `pin` are those of the return type. The wrapper is
+  // the macro's own code, placed at the written `async`.
+  for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")}) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
+    EXPECT_TRUE(t->span.generated) << t->text;
+  }
   EXPECT_EQ(e.at(e.token("self", 1).span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
   // The guard's `return __ret` is where rustc says the body's type was
-  // fixed: the written return type. The body's value is reported at the end
-  // of the body. Both with mixed-site hygiene.
+  // fixed: the written return type. The body's value, the `match` around
+  // it, is reported at the end of the body. Both with mixed-site hygiene.
   for (const Token* t : {&e.token("__ret", 0), &e.token("return"), &e.token("__ret", 1)}) {
     EXPECT_EQ(e.at(t->span), "2:48") << t->text;
     EXPECT_TRUE(t->span.mixed_site);
   }
-  for (const Token* t : {&e.token("__ret", 2), &e.token("__ret", 3)}) {
-    EXPECT_EQ(e.at(t->span), "2:62");
-    EXPECT_TRUE(t->span.mixed_site);
+  for (const Token* t : {&e.token("match")}) {
+    EXPECT_EQ(e.at(t->span), "2:62") << t->text;
+    EXPECT_TRUE(t->span.mixed_site) << t->text;
   }
   EXPECT_EQ(e.at(e.token("_").span), "2:48");  // the replaced `impl`
   // The positional name points at the whole pattern, with mixed-site hygiene.
@@ -397,24 +390,26 @@ TEST(Expand, ItemThatReadsOnlyAs2015Code) {
       {"`await` as a type, `.await` as a field", "impl T for S { async fn f(x: dyn) -> await { x.await } }",
        "fn f<'corvane>(x: dyn) " + future("await"),
        "{ Box::pin(async move { " + guard("await") +
-           " let x = x; let __ret: await = { x.await }; #[allow(unreachable_code)] __ret }) }"},
+           " let x = x; match () { () => { x.await } } }) }"},
       {"`async` as a path segment", "trait T { type Fut; async fn get() -> async::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("async::Fut") +
-           " let __ret: async::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
 
-TEST(Expand, LintAttributesComeLast) {
-  Expanded e = expand_source("trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }");
-  const Node& method = e.method();
-  std::vector<std::string> attrs;
-  for (const Element& c : method.children)
-    if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
-  ASSERT_EQ(attrs.size(), 3u);
-  EXPECT_EQ(attrs[1], text_of("#[must_use]"));
-  EXPECT_EQ(attrs[2], text_of(kWithoutBody));
-  for (const Token& t : syntax::print(lint_suppress_with_body())) EXPECT_EQ(t.span, syntax::call_site()) << t.text;
+TEST(Expand, OnlyTheWrittenAttributesStay) {
+  // No lint level is put around the user's code: the generated tokens carry
+  // the expansion's context instead, which lints leave alone.
+  for (const char* source : {"trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }",
+                             "impl T for S { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8 { 1 } }"}) {
+    Expanded e = expand_source(source);
+    std::vector<std::string> attrs;
+    for (const Element& c : e.method().children)
+      if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
+    EXPECT_EQ(attrs, (std::vector<std::string>{text_of("#[doc = \"a\"]"), text_of("#[must_use]")})) << source;
+    EXPECT_EQ(e.text().find("allow"), std::string::npos) << source;
+  }
 }
 
 TEST(Expand, PositionalArgIsPure) {
@@ -457,7 +452,7 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
     (parses(mid) ? deepest : too_deep) = mid;
   }
   Expanded e = expand_source(source(deepest));
-  EXPECT_NE(e.text().find("__ret"), std::string::npos);
+  EXPECT_NE(e.text().find("match"), std::string::npos);
 }
 
 }  // namespace

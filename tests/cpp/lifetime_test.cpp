@@ -219,8 +219,9 @@ TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
   parenthesize_impl_trait(slot, syntax::Span{7, 7, false});
   EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), "( impl A + B )");
   EXPECT_TRUE(slot.node->is(NodeKind::TypeParen));
-  EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false}));
-  EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false}));
+  // The parentheses are the macro's own, placed at the given token.
+  EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false, true}));
+  EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false, true}));
 }
 
 

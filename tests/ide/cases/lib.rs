@@ -4,5 +4,6 @@
 pub mod control;
 pub mod forms;
 pub mod from_macro_rules;
+pub mod receiver;
 #[cfg(rust_analyzer)]
 pub mod typing;

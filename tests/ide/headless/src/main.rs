@@ -304,15 +304,37 @@ fn main() {
                             std::iter::successors(Some(t), |t| t.next_token()).find(|t| !t.kind().is_trivia())
                         })
                         .map_or(after, |t| t.text_range().end());
-                    let own: Vec<&Diag> = inside[k].iter().copied().filter(|d| d.code != "syntax-error").collect();
-                    let ok = own.len() == 1 && own[0].range.start() >= at && own[0].range.start() <= next_end;
+                    // The macro's own error, at most one, where the user types; rust-analyzer's
+                    // syntax error there or the macro's; anything else only on the line typed in
+                    // (what the member left as written gets, as it would without the macro).
+                    // Syntax errors in the expansion (a member left as written) are counted.
+                    let typed_line = line(at);
+                    let near = |d: &Diag| d.range.start() >= at && d.range.start() <= next_end;
+                    let macro_errors: Vec<&Diag> = inside[k].iter().copied().filter(|d| d.code == "macro-error").collect();
+                    let in_expansion = inside[k].iter().filter(|d| d.message.starts_with("Syntax Error in Expansion")).count();
+                    let file_syntax = inside[k]
+                        .iter()
+                        .filter(|d| d.code == "syntax-error" && !d.message.starts_with("Syntax Error in Expansion"));
+                    let stray: Vec<&Diag> = inside[k]
+                        .iter()
+                        .copied()
+                        .filter(|d| d.code != "syntax-error" && d.code != "macro-error" && line(d.range.start()) != typed_line)
+                        .collect();
+                    let at_typing = macro_errors.iter().any(|d| near(d)) || file_syntax.clone().any(|d| near(d));
+                    let ok = macro_errors.len() <= 1 && macro_errors.iter().all(|d| near(d)) && at_typing && stray.is_empty();
                     let case = format!(
                         "{name}:{} {}: one error, at {}",
                         line(range.start()),
                         summary(item),
                         lc(at)
                     );
-                    cases.report(ok, &case, &format!("saw {} ({})", own.len(), describe(&own)));
+                    let seen = format!(
+                        "macro errors: {}; elsewhere: {}; an error at the typing: {at_typing}",
+                        describe(&macro_errors),
+                        describe(&stray)
+                    );
+                    println!("INFO {case}: {} macro error(s), {in_expansion} syntax error(s) in the expansion", macro_errors.len());
+                    cases.report(ok, &case, &seen);
                 }
             }
             // Markers.
