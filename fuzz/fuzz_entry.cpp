@@ -19,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/cpp/abi_support.hpp"
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
 #include "expand_util.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
+#include "testing/abi_support.hpp"
 #include "token_bytes.hpp"
 
 namespace {
