@@ -78,10 +78,6 @@ Node read_where_pred(TokenStream tokens) {
   return std::move(*pred);
 }
 
-Node read_attr(TokenStream tokens) {
-  return read_generated(std::move(tokens), "attribute", [](syntax::Parser& p) { return p.parse_attr(); });
-}
-
 void read_stmts(TokenStream tokens, syntax::Edition item_edition, syntax::Vec<Element>& into) {
   Node holder = read_generated(
       std::move(tokens), "statements",

@@ -40,7 +40,6 @@ inline constexpr int kGeneratedDepth = 16;
 // message. The templates' own keywords are read as 2021 code.
 syntax::Node read_type(syntax::TokenStream tokens, syntax::Edition item_edition);
 syntax::Node read_where_pred(syntax::TokenStream tokens);
-syntax::Node read_attr(syntax::TokenStream tokens);
 // Appends each statement read from `tokens` to `into`.
 void read_stmts(syntax::TokenStream tokens, syntax::Edition item_edition, syntax::Vec<syntax::Element>& into);
 

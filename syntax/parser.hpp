@@ -78,8 +78,6 @@ class Parser {
   Node parse_lifetime();
   // Pushes a Visibility node only when a visibility is written.
   void push_visibility(Node& into);
-  // A Name node: one identifier that is not a keyword.
-  Node parse_name();
 
   // ---- items (parser_item.cpp) ----
   Node parse_file();
