@@ -39,7 +39,8 @@ const LINT_FLAGS: &[&str] = &[
     "clippy::shadow_same",
 ];
 
-/// Lints that differ by what the attribute is for, not by how it is written:
+/// Lints reported natively that the attribute may lose, as they differ by
+/// what it is for, not by how it is written:
 /// native `async fn` in a public trait is warned against because callers
 /// cannot require its future to be `Send` (the attribute's reason to exist);
 /// and a rewritten body is no longer the tail of the function, so the lints
@@ -131,9 +132,7 @@ fn check(cargo: &str, fixture: &Path, target: &Path, features: &[&str]) -> Check
         if has_corvane_expansion(primary) {
             found.on_generated_tokens.push((reported.clone(), rendered));
         }
-        if !DIFFER_BY_DESIGN.contains(&code) {
-            found.reported.insert(reported);
-        }
+        found.reported.insert(reported);
     }
     found
 }
@@ -199,7 +198,11 @@ fn lints_on_written_code_match_native_async_fn() {
         .collect();
     assert!(on_generated.is_empty(), "lints reported on generated code:\n{}", on_generated.join("\n"));
 
-    let lost: BTreeSet<_> = expected.difference(&with_attribute.reported).cloned().collect();
+    let lost: BTreeSet<_> = expected
+        .difference(&with_attribute.reported)
+        .filter(|r| !DIFFER_BY_DESIGN.contains(&r.lint.as_str()))
+        .cloned()
+        .collect();
     let added: BTreeSet<_> = with_attribute.reported.difference(&expected).cloned().collect();
     assert!(
         lost.is_empty() && added.is_empty(),
