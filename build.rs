@@ -51,7 +51,18 @@ struct Toolchain {
     include_flag: &'static str,
     /// Flags added when the compiler says it is GCC (clang refuses them).
     gcc_only_flags: &'static [&'static str],
+    /// Flags added when the compiler says it is clang (GCC refuses them).
+    clang_only_flags: &'static [&'static str],
 }
+
+/// Clang's -Og is its -O1, whose optimiser and code generator are most of a
+/// unit's compile (the front end is an eighth). Inlining only what the
+/// source marks inline (functions defined in their class, templates of the
+/// syntax layer) compiles the units in a quarter less time, and the core
+/// expands as fast: clang's code still expands in half the time of GCC's,
+/// which is why clang compiles it slower, twice as long rather than 2.5
+/// times (unoptimised, it would expand 7 times slower).
+const CLANG_CHEAPER_INLINING: &[&str] = &["-finline-hint-functions"];
 
 /// Cheaper code generation in GCC for code that runs about as fast: a fixed
 /// guess of branch probabilities, a one-region, priority-ordered register
@@ -97,6 +108,7 @@ const GNU: Toolchain = Toolchain {
     install_hint: "install g++ or clang",
     include_flag: "-I",
     gcc_only_flags: GCC_CHEAPER_CODEGEN,
+    clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const APPLE_CLANG: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-stdlib=libc++", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -106,6 +118,7 @@ const APPLE_CLANG: Toolchain = Toolchain {
     install_hint: "install the Xcode command line tools (xcode-select --install)",
     include_flag: "-I",
     gcc_only_flags: &[],
+    clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const MSVC: Toolchain = Toolchain {
     compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
@@ -115,6 +128,7 @@ const MSVC: Toolchain = Toolchain {
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
     include_flag: "/I",
     gcc_only_flags: &[],
+    clang_only_flags: &[],
 };
 
 fn main() {
@@ -134,14 +148,19 @@ fn main() {
     } else {
         &GNU
     };
-    let (compiler, gcc) = find_compiler(msvc, toolchain);
+    let (compiler, family) = find_compiler(msvc, toolchain);
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
     let mut unit_flags = guard_flags.clone();
-    if !toolchain.gcc_only_flags.is_empty() && gcc {
+    if !toolchain.gcc_only_flags.is_empty() && family == Family::Gcc {
         guard_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
         unit_flags.extend(toolchain.gcc_only_flags.iter().chain(GCC_NO_EXCEPTIONS).map(|f| f.to_string()));
+    }
+    if family == Family::Clang {
+        for flags in [&mut guard_flags, &mut unit_flags] {
+            flags.extend(toolchain.clang_only_flags.iter().map(|f| f.to_string()));
+        }
     }
     // The user's flags come last, so that they win.
     if let Ok(user) = env::var("CXXFLAGS") {
@@ -189,17 +208,25 @@ fn main() {
     }
 }
 
+/// Which compiler it is, as far as the flags care.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum Family {
+    Gcc,
+    Clang,
+    Other,
+}
+
 /// The compiler `CXX` names, or else the first of the usual names that
-/// starts; and whether it is GCC. Fails naming every compiler it tried.
-fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, bool) {
+/// starts; and its family. Fails naming every compiler it tried.
+fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, Family) {
     let candidates: Vec<OsString> = match env::var_os("CXX") {
         Some(cxx) => vec![cxx],
         None if msvc => vec![OsString::from("cl.exe")],
         None => ["c++", "g++", "clang++"].iter().map(OsString::from).collect(),
     };
     for candidate in &candidates {
-        if let Some(gcc) = probe(candidate) {
-            return (candidate.clone(), gcc);
+        if let Some(family) = probe(candidate) {
+            return (candidate.clone(), family);
         }
     }
     let tried: Vec<String> = candidates.iter().map(|c| format!("`{}`", c.to_string_lossy())).collect();
@@ -211,11 +238,18 @@ fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, bool) {
     ))
 }
 
-/// Whether the compiler starts (`None` if not), and whether it is GCC, by
-/// the copyright line of its `--version`.
-fn probe(compiler: &OsString) -> Option<bool> {
+/// Whether the compiler starts (`None` if not), and its family, by its
+/// `--version`: GCC's copyright line, or clang's name (also Apple's).
+fn probe(compiler: &OsString) -> Option<Family> {
     let out = Command::new(compiler).arg("--version").stdin(Stdio::null()).stderr(Stdio::null()).output().ok()?;
-    Some(String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
+    let version = String::from_utf8_lossy(&out.stdout);
+    Some(if version.contains("Free Software Foundation") {
+        Family::Gcc
+    } else if version.contains("clang version") {
+        Family::Clang
+    } else {
+        Family::Other
+    })
 }
 
 /// The sources of the units, and the guard.

@@ -764,21 +764,65 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
 
 /// Every run text lexed so far, by its offset: the core sends each distinct
 /// text once, at offsets that only grow, and names it again by that offset.
+/// `respan`: whether the host's lexed tokens need the call-site span set one
+/// by one, found on the first run. rustc gives them that span itself;
+/// rust-analyzer ranges each token by its offset in the text, which would
+/// point at an arbitrary place of the user's file.
 #[derive(Default)]
-struct LexedRuns(Vec<(u32, TokenStream)>);
+struct LexedRuns {
+    runs: Vec<(u32, TokenStream)>,
+    respan: Option<bool>,
+}
 
 impl LexedRuns {
     fn get(&mut self, offset: u32, text: &str) -> TokenStream {
-        let runs = &mut self.0;
-        if let Ok(found) = runs.binary_search_by_key(&offset, |(o, _)| *o) {
-            return runs[found].1.clone();
+        if let Ok(found) = self.runs.binary_search_by_key(&offset, |(o, _)| *o) {
+            return self.runs[found].1.clone();
         }
-        let run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
-        if runs.last().is_some_and(|(last, _)| *last > offset) {
+        let mut run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
+        if self.runs.last().is_some_and(|(last, _)| *last > offset) {
             internal_error("run texts out of order");
         }
-        runs.push((offset, run.clone()));
+        let respan = *self.respan.get_or_insert_with(|| {
+            let call_site = format!("{:?}", Span::call_site());
+            run.clone().into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
+        });
+        if respan {
+            run = at_call_site(run);
+        }
+        self.runs.push((offset, run.clone()));
         run
+    }
+}
+
+/// The stream with every token and group at the call-site span, rebuilt with
+/// an explicit stack.
+fn at_call_site(stream: TokenStream) -> TokenStream {
+    let site = Span::call_site();
+    let mut levels = vec![(stream.into_iter(), Vec::new(), None::<Delimiter>)];
+    loop {
+        let Some((iter, trees, _)) = levels.last_mut() else { internal_error("no level to respan") };
+        match iter.next() {
+            Some(TokenTree::Group(group)) => {
+                levels.push((group.stream().into_iter(), Vec::new(), Some(group.delimiter())));
+            }
+            Some(mut tree) => {
+                tree.set_span(site);
+                trees.push(tree);
+            }
+            None => {
+                let Some((_, trees, delimiter)) = levels.pop() else { internal_error("no level to respan") };
+                let inner: TokenStream = trees.into_iter().collect();
+                match (delimiter, levels.last_mut()) {
+                    (Some(delimiter), Some((_, parent, _))) => {
+                        let mut group = Group::new(delimiter, inner);
+                        group.set_span(site);
+                        parent.push(TokenTree::Group(group));
+                    }
+                    _ => return inner,
+                }
+            }
+        }
     }
 }
 

@@ -230,6 +230,19 @@ fn main() {
                     d.callee.as_ref().map(|c| format!(" (on {c})")).unwrap_or_default()
                 );
             }
+            if kind == Kind::Clean {
+                for item in &items {
+                    if let Some(exp) = sema.expand_attr_macro(item) {
+                        let misplaced = misplaced_tokens(db, &analysis, file_id, &source, &exp.value);
+                        let case = format!(
+                            "{name}:{} {}: every token of the expansion is at the call site or at a token of the file",
+                            line(item.syntax().text_range().start()),
+                            summary(item)
+                        );
+                        cases.report(misplaced.is_empty(), &case, &misplaced.join(", "));
+                    }
+                }
+            }
             for item in &items {
                 match sema.expand_attr_macro(item) {
                     Some(exp) => println!(
@@ -470,6 +483,47 @@ fn main() {
         compare_with_rustc(db, &analysis, &files, expanded, &mut cases);
     }
     println!("COUNT {} passed, {} failed", cases.passed, cases.failed);
+}
+
+/// The tokens of an expansion that rust-analyzer places neither at the call site (which it puts at
+/// the macro function's name, in the macro's own source) nor at the start of a token of the file
+/// (a user token, or a span borrowed from one): a range made up by the host, pointing at an
+/// arbitrary place.
+fn misplaced_tokens(
+    db: &RootDatabase,
+    analysis: &ide::Analysis,
+    file_id: vfs::FileId,
+    source: &ast::SourceFile,
+    exp: &hir::InFile<SyntaxNode>,
+) -> Vec<String> {
+    let hir::HirFileId::MacroFile(call) = exp.file_id else { return Vec::new() };
+    let sdb = db as &dyn ide_db::base_db::SourceDatabase;
+    let mut out = Vec::new();
+    let mut count = 0;
+    for tok in exp.value.descendants_with_tokens().filter_map(|e| e.into_token()).filter(|t| !t.kind().is_trivia()) {
+        // Where the token's span points, whatever its hygiene.
+        let (range, _) = hir_expand::span_for_offset(sdb, call.expansion_span_map(sdb), tok.text_range().start());
+        let in_file = range.file_id.file_id(sdb) == file_id && source.syntax().text_range().contains_range(range.range);
+        let at_token = in_file
+            && source
+                .syntax()
+                .token_at_offset(range.range.start())
+                .any(|t| t.text_range().start() == range.range.start() && t.kind() != SyntaxKind::WHITESPACE);
+        let file_text = analysis.file_text(range.file_id.file_id(sdb)).unwrap();
+        let (start, end) = (usize::from(range.range.start()), usize::from(range.range.end()));
+        let seen = file_text.get(start..end).unwrap_or("");
+        let at_macro_name = seen == "corvane" && file_text[..start].ends_with("pub fn ");
+        if !at_token && !at_macro_name {
+            count += 1;
+            if out.len() < 6 {
+                out.push(format!("`{}` at {:?} ({:?})", tok.text(), range.range, seen.chars().take(12).collect::<String>()));
+            }
+        }
+    }
+    if count > out.len() {
+        out.push(format!("{} more", count - out.len()));
+    }
+    out
 }
 
 /// Every `#[corvane]` item of the case crate, also those a `macro_rules!` call writes, expanded by
