@@ -158,6 +158,28 @@ pub mod async_yields_async {
     }
 }
 
+/// An `async fn` whose value is itself a future: natively not
+/// `clippy::async_yields_async`, which is about async blocks; the rewritten
+/// future is one
+pub mod yields_a_future {
+    use super::S;
+    use core::future::{ready, Ready};
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T {
+        /// A method.
+        async fn f(&self) -> Ready<u8>;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn f(&self) -> Ready<u8> {
+            ready(1)
+        } // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
+    }
+}
+
 /// `clippy::diverging_sub_expression`
 pub mod diverging_sub_expression {
     use super::S;
