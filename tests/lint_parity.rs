@@ -69,6 +69,7 @@ const EXERCISED: &[&str] = &[
     "single_use_lifetimes",
     "elided_lifetimes_in_paths",
     "missing_docs",
+    "dead_code",
 ];
 
 /// A lint reported on a line whose comment says `native only: LINT` is

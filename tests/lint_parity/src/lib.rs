@@ -494,3 +494,35 @@ pub mod forms {
         }
     }
 }
+
+/// `dead_code` on a private trait's method nobody calls
+mod private {
+    use super::S;
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    trait Hidden {
+        async fn called(&self) -> u8;
+        async fn never_called(&self) -> u8;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl Hidden for S {
+        async fn called(&self) -> u8 {
+            1
+        }
+
+        async fn never_called(&self) -> u8 {
+            2
+        }
+    }
+
+    /// Calls the one method.
+    pub async fn call() -> u8 {
+        S.called().await
+    }
+}
+
+/// Uses the private module.
+pub async fn call_private() -> u8 {
+    private::call().await
+}
