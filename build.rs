@@ -9,6 +9,8 @@
 //! CMake build compiles the core as one such unit, so it catches a clash
 //! first.
 
+#![warn(clippy::incompatible_msrv)]
+
 use std::env;
 use std::ffi::OsString;
 use std::path::{Path, PathBuf};
@@ -19,6 +21,8 @@ const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
 /// Sources the tests and tools use but the macro does not (tree dumps, quotes
 /// read back as nodes); the CMake build still compiles them.
 const TEST_ONLY: [&str; 3] = ["debug.cpp", "debug_expr.cpp", "quote_read.cpp"];
+/// The sources of the expansion viewer's C++ half, under tools/.
+const TOOL_SOURCES: [&str; 3] = ["expand.cpp", "attributed.cpp", "compile_errors.cpp"];
 /// The entry's guard, compiled on its own with exception handling; see
 /// GCC_NO_EXCEPTIONS.
 const GUARD: &str = "entry_guard.cpp";
@@ -47,7 +51,18 @@ struct Toolchain {
     include_flag: &'static str,
     /// Flags added when the compiler says it is GCC (clang refuses them).
     gcc_only_flags: &'static [&'static str],
+    /// Flags added when the compiler says it is clang (GCC refuses them).
+    clang_only_flags: &'static [&'static str],
 }
+
+/// Clang's -Og is its -O1, whose optimiser and code generator are most of a
+/// unit's compile (the front end is an eighth). Inlining only what the
+/// source marks inline (functions defined in their class, templates of the
+/// syntax layer) compiles the units in a quarter less time, and the core
+/// expands as fast: clang's code still expands in half the time of GCC's,
+/// which is why clang compiles it slower, twice as long rather than 2.5
+/// times (unoptimised, it would expand 7 times slower).
+const CLANG_CHEAPER_INLINING: &[&str] = &["-finline-hint-functions"];
 
 /// Cheaper code generation in GCC for code that runs about as fast: a fixed
 /// guess of branch probabilities, a one-region, priority-ordered register
@@ -93,6 +108,7 @@ const GNU: Toolchain = Toolchain {
     install_hint: "install g++ or clang",
     include_flag: "-I",
     gcc_only_flags: GCC_CHEAPER_CODEGEN,
+    clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const APPLE_CLANG: Toolchain = Toolchain {
     compile_flags: &["-std=c++20", "-stdlib=libc++", "-O1", "-fPIC", "-fvisibility=hidden", "-c"],
@@ -102,6 +118,7 @@ const APPLE_CLANG: Toolchain = Toolchain {
     install_hint: "install the Xcode command line tools (xcode-select --install)",
     include_flag: "-I",
     gcc_only_flags: &[],
+    clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const MSVC: Toolchain = Toolchain {
     compile_flags: &["/nologo", "/std:c++20", "/EHsc", "/O2", "/MD", "/c"],
@@ -111,6 +128,7 @@ const MSVC: Toolchain = Toolchain {
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
     include_flag: "/I",
     gcc_only_flags: &[],
+    clang_only_flags: &[],
 };
 
 fn main() {
@@ -123,7 +141,6 @@ fn main() {
 
     let target = env::var("TARGET").unwrap_or_default();
     let msvc = target.contains("msvc");
-    let compiler = env::var_os("CXX").unwrap_or_else(|| OsString::from(if msvc { "cl.exe" } else { "c++" }));
     let toolchain = if msvc {
         &MSVC
     } else if target.contains("apple") {
@@ -131,13 +148,19 @@ fn main() {
     } else {
         &GNU
     };
+    let (compiler, family) = find_compiler(msvc, toolchain);
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
     let mut unit_flags = guard_flags.clone();
-    if !toolchain.gcc_only_flags.is_empty() && is_gcc(&compiler) {
+    if !toolchain.gcc_only_flags.is_empty() && family == Family::Gcc {
         guard_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
         unit_flags.extend(toolchain.gcc_only_flags.iter().chain(GCC_NO_EXCEPTIONS).map(|f| f.to_string()));
+    }
+    if family == Family::Clang {
+        for flags in [&mut guard_flags, &mut unit_flags] {
+            flags.extend(toolchain.clang_only_flags.iter().map(|f| f.to_string()));
+        }
     }
     // The user's flags come last, so that they win.
     if let Ok(user) = env::var("CXXFLAGS") {
@@ -151,6 +174,21 @@ fn main() {
     let mut compiles: Vec<(PathBuf, &[String])> =
         write_units(&sources, &out_dir).into_iter().map(|unit| (unit, &unit_flags[..])).collect();
     compiles.push((guard, &guard_flags[..]));
+    // The expansion viewer's C++ half, compiled only for the binary that the
+    // `expand` feature builds; it includes headers by bare name.
+    let tool_flags: Vec<String> = guard_flags
+        .iter()
+        .cloned()
+        .chain(
+            ["syntax", "src", "tools"].iter().map(|d| format!("{}{}", toolchain.include_flag, root.join(d).display())),
+        )
+        .collect();
+    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+        println!("cargo:rerun-if-changed=tools");
+        for tool in TOOL_SOURCES {
+            compiles.push((root.join("tools").join(tool), &tool_flags[..]));
+        }
+    }
 
     let objects = compile_all(&compiler, toolchain, &compiles, &out_dir);
     let archive = archive(&objects, &out_dir, msvc);
@@ -160,16 +198,58 @@ fn main() {
     if let Some(lib) = toolchain.std_lib {
         println!("cargo:rustc-link-lib=dylib={lib}");
     }
+    // Cargo hands the libraries above to the macro alone, not to the viewer.
+    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+        let name = if msvc { format!("{ARCHIVE}.lib") } else { format!("lib{ARCHIVE}.a") };
+        println!("cargo:rustc-link-arg-bins={}", archive.join(name).display());
+        if let Some(lib) = toolchain.std_lib {
+            println!("cargo:rustc-link-arg-bins=-l{lib}");
+        }
+    }
 }
 
-/// Whether the compiler is GCC, by the copyright line of `--version`; a
-/// compiler that does not start is none, and fails later with the usual message.
-fn is_gcc(compiler: &OsString) -> bool {
-    Command::new(compiler)
-        .arg("--version")
-        .stderr(Stdio::null())
-        .output()
-        .is_ok_and(|out| String::from_utf8_lossy(&out.stdout).contains("Free Software Foundation"))
+/// Which compiler it is, as far as the flags care.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum Family {
+    Gcc,
+    Clang,
+    Other,
+}
+
+/// The compiler `CXX` names, or else the first of the usual names that
+/// starts; and its family. Fails naming every compiler it tried.
+fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, Family) {
+    let candidates: Vec<OsString> = match env::var_os("CXX") {
+        Some(cxx) => vec![cxx],
+        None if msvc => vec![OsString::from("cl.exe")],
+        None => ["c++", "g++", "clang++"].iter().map(OsString::from).collect(),
+    };
+    for candidate in &candidates {
+        if let Some(family) = probe(candidate) {
+            return (candidate.clone(), family);
+        }
+    }
+    let tried: Vec<String> = candidates.iter().map(|c| format!("`{}`", c.to_string_lossy())).collect();
+    let source = if env::var_os("CXX").is_some() { "set in CXX" } else { "CXX unset; looked on PATH" };
+    fatal(&format!(
+        "corvane is partly written in C++ and found no C++ compiler: tried {} ({source}): {}, or set CXX to one.",
+        tried.join(", "),
+        toolchain.install_hint
+    ))
+}
+
+/// Whether the compiler starts (`None` if not), and its family, by its
+/// `--version`: GCC's copyright line, or clang's name (also Apple's).
+fn probe(compiler: &OsString) -> Option<Family> {
+    let out = Command::new(compiler).arg("--version").stdin(Stdio::null()).stderr(Stdio::null()).output().ok()?;
+    let version = String::from_utf8_lossy(&out.stdout);
+    Some(if version.contains("Free Software Foundation") {
+        Family::Gcc
+    } else if version.contains("clang version") {
+        Family::Clang
+    } else {
+        Family::Other
+    })
 }
 
 /// The sources of the units, and the guard.

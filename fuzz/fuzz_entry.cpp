@@ -5,7 +5,9 @@
 // Whatever arrives, the entry must answer without a fault, crash, hang or
 // leak, and give the same bytes when asked twice. Its answer is either
 // compile-error invocations and nothing else, or one trait definition or
-// impl block that the parser reads back. Every token must be one the bridge
+// impl block that the parser reads back, or, for an item whose head parses
+// but a member does not, one compile error and then the item with that
+// member as written. Every token must be one the bridge
 // can rebuild without panicking: a valid identifier, one punctuation
 // character, a literal the compiler accepts, balanced groups, span handles
 // the bridge handed out, and copied groups that are really copies.
@@ -91,13 +93,15 @@ Answer call_entry(const FlatStream& args, const FlatStream& item, const TokenStr
       continue;
     }
     for (const CorvaneSpan& span : {r.span, r.group_span})
-      if (span.lo >= handles || span.hi >= handles || span.mixed_site > 1) fail("span handle out of range");
+      if (span.lo >= handles || span.hi >= handles || span.hygiene > kHygieneCallSite) fail("span handle out of range");
     Token t;
     t.kind = static_cast<TokenKind>(r.kind);
     t.delimiter = static_cast<syntax::Delimiter>(r.delimiter);
     t.spacing = static_cast<syntax::Spacing>(r.spacing);
-    t.span = syntax::Span{r.span.lo, r.span.hi, r.span.mixed_site != 0};
-    t.group_span = syntax::Span{r.group_span.lo, r.group_span.hi, r.group_span.mixed_site != 0};
+    t.span = syntax::Span{r.span.lo, r.span.hi, r.span.hygiene == kHygieneMixedSite,
+                          r.span.hygiene == kHygieneCallSite};
+    t.group_span = syntax::Span{r.group_span.lo, r.group_span.hi, r.group_span.hygiene == kHygieneMixedSite,
+                                r.group_span.hygiene == kHygieneCallSite};
     t.text.assign(s.text + r.text_offset, r.text_len);
     if (t.is_open()) open.push_back(t.delimiter);
     if (t.is_close()) {
@@ -184,6 +188,14 @@ void check_item(const TokenStream& in, const TokenStream& out) {
   if (items != 1) fail("the output holds " + std::to_string(items) + " items");
 }
 
+// The number of tokens of the compile-error invocations the output starts with.
+size_t leading_errors(const TokenStream& out) {
+  size_t i = 0;
+  while (i + 8 < out.size() && out[i + 5].is_ident("compile_error") && out[i + 7].is_open())
+    i = syntax::matching_close(out, i + 7) + 1;
+  return i;
+}
+
 // A copied group must equal the input group whose whole span it carries.
 void check_copies(const TokenStream& in, const Answer& a) {
   for (size_t i = 0; i < a.tokens.size(); ++i) {
@@ -214,11 +226,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.unchanged && first.tokens != call.item) fail("marked unchanged, but the output differs from the item");
   check_copies(call.item, first);
   std::vector<tools::ReportedError> errors;
-  if (!tools::read_compile_errors(first.tokens, errors)) {
+  if (tools::read_compile_errors(first.tokens, errors)) {
+    for (const tools::ReportedError& e : errors)
+      if (e.message.empty()) fail("a compile error without a message");
+    return 0;
+  }
+  const size_t leading = leading_errors(first.tokens);
+  if (leading == 0) {
+    // (An item naming rust-analyzer's placeholder may hold a member as written
+    // without an error before it.)
+    for (const Token& t : call.item)
+      if (t.is_ident("__ra_fixup")) return 0;
     check_item(call.item, first.tokens);
     return 0;
   }
-  for (const tools::ReportedError& e : errors)
-    if (e.message.empty()) fail("a compile error without a message");
+  const TokenStream error(first.tokens.begin(), first.tokens.begin() + static_cast<std::ptrdiff_t>(leading));
+  if (!tools::read_compile_errors(error, errors) || errors.size() != 1 || errors[0].message.empty())
+    fail("a kept item comes after other than one compile error");
+  const Token& last = first.tokens.back();
+  if (!last.is_close() || last.delimiter != syntax::Delimiter::Brace) fail("the kept item does not end with its body");
   return 0;
 }

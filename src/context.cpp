@@ -1,24 +1,25 @@
 #include "context.hpp"
 
 #include "syntax/access.hpp"
+#include "syntax/bounded_walker.hpp"
 
 namespace corvane {
 
 using syntax::Node;
 using syntax::NodeKind;
 
-void ImplTraitAssocTypes::insert(std::string_view name) {
+void NameSet::insert(std::string_view name) {
   size_t at = position(name);
   if (at == names_.size() || names_[at] != name)
     names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), std::string(name));
 }
 
-bool ImplTraitAssocTypes::contains(std::string_view name) const {
+bool NameSet::contains(std::string_view name) const {
   size_t at = position(name);
   return at < names_.size() && names_[at] == name;
 }
 
-size_t ImplTraitAssocTypes::position(std::string_view name) const {
+size_t NameSet::position(std::string_view name) const {
   size_t lo = 0, hi = names_.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
@@ -40,6 +41,31 @@ ImplTraitAssocTypes collect_impl_trait_assoc_types(Node& impl) {
     if (type != nullptr && name != nullptr && type->is(NodeKind::TypeImplTrait)) out.insert(name->text);
   }
   return out;
+}
+
+namespace {
+
+// A lifetime is an apostrophe and the identifier after it, wherever the two
+// stand: in the tree or in the raw tokens of a macro's arguments.
+class LifetimeNameCollector : public syntax::BoundedWalker {
+ public:
+  NameSet names;
+
+  void visit_token(syntax::Token& token) override {
+    if (after_apostrophe_ && token.is_ident()) names.insert(token.text);
+    after_apostrophe_ = token.is_punct('\'');
+  }
+
+ private:
+  bool after_apostrophe_ = false;
+};
+
+}  // namespace
+
+NameSet collect_lifetime_names(Node& item) {
+  LifetimeNameCollector collector;
+  collector.visit(item);
+  return std::move(collector.names);
 }
 
 Context Context::for_trait(Node& trait) {

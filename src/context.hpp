@@ -11,9 +11,8 @@
 
 namespace corvane {
 
-// The names of an impl block's associated types that are defined directly
-// as an `impl Trait` type (`type Fut = impl Future<Output = u8>;`).
-class ImplTraitAssocTypes {
+// A set of names, each held once.
+class NameSet {
  public:
   void insert(std::string_view name);
   bool contains(std::string_view name) const;
@@ -25,9 +24,18 @@ class ImplTraitAssocTypes {
   syntax::Vec<std::string> names_;  // sorted, no duplicates
 };
 
+// The names of an impl block's associated types that are defined directly
+// as an `impl Trait` type (`type Fut = impl Future<Output = u8>;`).
+using ImplTraitAssocTypes = NameSet;
+
 // Collected over the whole member list of an impl block: a type wrapped in
 // parentheses or nested in another type does not count.
 ImplTraitAssocTypes collect_impl_trait_assoc_types(syntax::Node& impl);
+
+// The name (without apostrophe) of every lifetime the item's tokens write,
+// inside macro arguments too: the lifetimes the rewrite declares are given
+// names none of them has, so that they neither clash with nor capture one.
+NameSet collect_lifetime_names(syntax::Node& item);
 
 // Borrows from the annotated item, which outlives it.
 struct Context {
@@ -45,6 +53,7 @@ struct Context {
   syntax::Vec<const syntax::Node*> supertraits;                      // Trait only
   const ImplTraitAssocTypes* associated_type_impl_traits = nullptr;  // Impl only
   syntax::Edition edition = syntax::Edition::E2021;                  // the item's
+  const NameSet* lifetime_names = nullptr;                           // the item's; null: none
 
   bool is_trait() const { return kind == Kind::Trait; }
 

@@ -22,7 +22,9 @@ struct ResultStorage {
   std::string fault;
 };
 
-Span span_from(const CorvaneSpan& s) { return Span{s.lo, s.hi, s.mixed_site != 0}; }
+Span span_from(const CorvaneSpan& s) {
+  return Span{s.lo, s.hi, s.hygiene == kHygieneMixedSite, s.hygiene == kHygieneCallSite};
+}
 
 // The stream the records stand for, or false with what is wrong in `fault`.
 bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) {

@@ -8,14 +8,17 @@
 
 // The flat token form shared with the Rust bridge (src/lib.rs mirrors these
 // records field for field). Spans are handles into the bridge's span table:
-// on input lo == hi and mixed_site == 0; on output the bridge resolves each
-// span from `lo` and, when mixed_site is set, re-resolves it at the mixed site.
+// on input lo == hi and hygiene == 0; on output the bridge resolves each span
+// from `lo` and, by `hygiene`, keeps it (0), or re-resolves it at the mixed
+// site (1) or at the call site (2), located where `lo` is.
 extern "C" {
+
+enum : uint32_t { kHygieneAsGiven = 0, kHygieneMixedSite = 1, kHygieneCallSite = 2 };
 
 struct CorvaneSpan {
   uint32_t lo;
   uint32_t hi;
-  uint32_t mixed_site;
+  uint32_t hygiene;
 };
 
 // kind: 0 ident, 1 punct, 2 literal, 3 open, 4 close (syntax::TokenKind), and

@@ -27,6 +27,11 @@ constexpr size_t kShortestRun = 4;
 
 bool at_call_site(const Token& t) { return t.span == syntax::call_site(); }
 
+CorvaneSpan record_span(syntax::Span s) {
+  uint32_t hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
+  return CorvaneSpan{s.lo, s.hi, hygiene};
+}
+
 bool is_ascii_word(std::string_view s) {
   if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
   for (char c : s)
@@ -164,8 +169,8 @@ class RecordWriter {
     r.delimiter = static_cast<uint8_t>(t.delimiter);
     r.spacing = static_cast<uint8_t>(t.spacing);
     r.copied = copied;
-    r.span = CorvaneSpan{t.span.lo, t.span.hi, t.span.mixed_site ? 1u : 0u};
-    r.group_span = CorvaneSpan{t.group_span.lo, t.group_span.hi, t.group_span.mixed_site ? 1u : 0u};
+    r.span = record_span(t.span);
+    r.group_span = record_span(t.group_span);
     r.text_offset = offset();
     text_ += t.text;
     r.text_len = offset() - r.text_offset;

@@ -19,9 +19,10 @@ void expand(Item& item, bool is_local);
 
 // The signature of one async method (a Signature node) becomes that of an
 // ordinary method returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
-// `has_self`: the method mentions `self` or `Self`; `has_default`: a trait
-// method with a default body. Raises a fault without `async`.
-void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_default, bool is_local);
+// `has_self`: the method mentions `self` or `Self`; `has_body`: the method
+// has a body (a trait's default one or an impl's). Raises a fault without
+// `async`.
+void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_body, bool is_local);
 
 // The signature's where clause, created (a call-site `where`, no predicates)
 // when it has none.
@@ -44,10 +45,5 @@ void replace_impl_trait_with_infer(syntax::Node& type);
 // Whether the type names `Self::X` for an associated type X that the impl
 // block defines as `impl Trait`; always false in a trait definition.
 bool contains_associated_type_impl_trait(const Context& context, const syntax::Node& type);
-
-// The `allow` attribute (an outer Attr node) appended to rewritten methods
-// with a body, and the shorter one for trait methods without a default body.
-syntax::Node lint_suppress_with_body();
-syntax::Node lint_suppress_without_body();
 
 }  // namespace corvane

@@ -38,57 +38,104 @@ TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token
                     .with("value", value));
 }
 
-// A parameter's `cfg` goes with it onto its binding statement, and so do its
-// lint levels: the binding is the variable the body uses, where a lint such
-// as unused_variables now reports. (An `expect` leaves the signature, which
-// no longer triggers it.)
-bool is_copied_attr(Node& attr) {
+// The signature's argument `name` as the value of its binding statement: the
+// macro's use of it, placed where it is written (the signature's own copy is
+// the macro's too). The binding's name is the variable the body uses, which
+// lints such as unused_variables and unused_mut judge as written.
+Token argument(const Token& name) {
+  Token value = name;
+  value.span = syntax::generated_at(value.span);
+  return value;
+}
+
+// A parameter's `cfg` goes with it onto each of its binding statements, and
+// so do its lint levels onto the last one: it binds the variable the body
+// uses, where a lint such as unused_variables now reports. (An `expect`
+// leaves the signature, which no longer triggers it.)
+bool is_cfg_attr(Node& attr) {
+  Node* path = syntax::attr_path(attr);
+  return path != nullptr && syntax::path_is_ident(*path, "cfg");
+}
+
+bool is_lint_level_attr(Node& attr) {
   Node* path = syntax::attr_path(attr);
   if (path == nullptr) return false;
-  for (const char* name : {"cfg", "allow", "warn", "deny", "forbid", "expect"})
+  for (const char* name : {"allow", "warn", "deny", "forbid", "expect"})
     if (syntax::path_is_ident(*path, name)) return true;
   return false;
 }
 
-// The binding statement that moves the receiver into the future.
+// `let _ = &self;`: the body's own `self` names the receiver, but a body that
+// uses only a field of it, or none, would leave the rest outside the future;
+// naming the whole receiver moves it in, so it lives until the body ends.
 TokenStream receiver_binding(Node& receiver) {
-  const Token& self = *syntax::self_token(receiver);
-  return let_binding(syntax::self_mut(receiver), syntax::make_ident("__self", self.span), self);
+  return quoted(syntax::Quote("let _ = &#self;").with("self", *syntax::self_token(receiver)));
 }
 
-TokenStream ident_binding(Node& pat) {
+// Whether the body names `name` anywhere, inside macro invocations too.
+bool body_names(const Node& body, const Token& name) {
+  for (const Token& t : syntax::print(body))
+    if (t.is_ident(name.text)) return true;
+  return false;
+}
+
+// An argument named `_x` says that the body need not use it. A binding of it
+// that the body does not use is the macro's, which no lint of unused or
+// effect-free `_` bindings should report; one the body uses stays the user's,
+// so that a use of an underscore binding is reported as natively.
+Token binding_name(const Token& name, const Node& body) {
+  std::string_view text = name.text;
+  bool underscored = text.size() > 1 && text[0] == '_' && text[1] != '_';
+  return underscored && !body_names(body, name) ? argument(name) : name;
+}
+
+syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  if (syntax::pat_ident_ref(pat) == nullptr) return let_binding(mut_keyword, name, name);
+  if (syntax::pat_ident_ref(pat) == nullptr)
+    return {let_binding(mut_keyword, binding_name(name, body), argument(name))};
   // The signature loses `ref`, so the body would see a value where it was
-  // written to see a reference; the reference is taken here instead.
-  TokenStream out;
-  if (mut_keyword != nullptr) out = let_binding(mut_keyword, name, name);
-  append_tokens(
-      out,
-      quoted(syntax::Quote("let #name = &#mut #name;").with("mut", token_if_present(mut_keyword)).with("name", name)));
+  // written to see a reference; the reference is taken here instead, to the
+  // future's own variable, which lives until the body ends. That variable is
+  // the macro's, so that no lint takes the reference for a shadow of it.
+  Token owned = argument(name);
+  return {let_binding(mut_keyword, owned, owned),
+          quoted(syntax::Quote("let #name = &#mut #owned;")
+                     .with("mut", token_if_present(mut_keyword))
+                     .with("name", name)
+                     .with("owned", owned))};
+}
+
+// The argument becomes a variable of the future before the pattern takes it
+// apart, so what the pattern leaves unbound lives until the body ends.
+syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
+  Token positional = positional_arg(index, pat);
+  Token mut_keyword = syntax::make_ident("mut", call_site());
+  syntax::Vec<TokenStream> out{let_binding(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional)};
+  if (!pat.is(NodeKind::PatWild))
+    out.push_back(quoted(syntax::Quote("let #pat = #n;").with("pat", pat).with("n", positional)));
   return out;
 }
 
-// The binding statement of a typed parameter: empty for one the future takes
+// The binding statements of a typed parameter: none for one the future takes
 // as it is.
-TokenStream param_binding(Node& param, size_t index) {
+TokenStream param_binding(Node& param, size_t index, const Node& body) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   TokenStream out;
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
-  for (Node* attr : syntax::child_nodes(param))
-    if (attr->is(NodeKind::Attr) && is_copied_attr(*attr)) syntax::print(*attr, out);
-  if (pat->is(NodeKind::PatIdent)) {
-    append_tokens(out, ident_binding(*pat));
-  } else if (pat->is(NodeKind::PatWild)) {
-    Token positional = positional_arg(index, *pat);
-    append_tokens(out, let_binding(nullptr, positional, positional));
-  } else {
-    append_tokens(
-        out,
-        quoted(
-            syntax::Quote("let #pat = { let #n = #n; #n };").with("pat", *pat).with("n", positional_arg(index, *pat))));
+  TokenStream cfgs;
+  TokenStream lint_levels;
+  for (Node* attr : syntax::child_nodes(param)) {
+    if (!attr->is(NodeKind::Attr)) continue;
+    if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
+    if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
+  }
+  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat, body) : pattern_binding(*pat, index);
+  for (size_t i = 0; i < stmts.size(); ++i) {
+    append_tokens(out, cfgs);
+    if (i + 1 == stmts.size()) append_tokens(out, lint_levels);
+    append_tokens(out, stmts[i]);
   }
   return out;
 }
@@ -110,6 +157,23 @@ Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
   return let;
 }
 
+// `match () { () => BODY }`, the future's value: the body's temporaries
+// are dropped as its arm ends, before the arguments, as natively; and as the
+// body is the last thing the future runs, a diverging body leaves nothing
+// unreachable behind it. The value is reported where the body ends: a borrow
+// that escapes through it then points at the user's code, not the attribute.
+Node body_value(Node body, Span body_end, syntax::Edition item_edition) {
+  syntax::Vec<Element> parsed;
+  read_stmts(quoted(syntax::Quote("match () { () => {} }", syntax::resolved_at_mixed_site(body_end))), item_edition,
+             parsed);
+  Node value = std::move(*parsed.front().node);
+  Node& match = *value.find(NodeKind::ExprMatch);
+  Node& arm = *match.find(NodeKind::MatchArm);
+  for (Element& e : arm.children)
+    if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
+  return value;
+}
+
 // `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
 // `return` inside the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
@@ -117,7 +181,7 @@ Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
 TokenStream return_type_guard(const Node& r2) {
   Span at = syntax::resolved_at_mixed_site(r2.span());
   return quoted(syntax::Quote("if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> {"
-                              "  #[allow(unreachable_code)] #return #ret;"
+                              "  #return #ret;"
                               "}")
                     .with("r2", r2)
                     .with("ret", syntax::make_ident("__ret", at))
@@ -214,7 +278,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node* receiver = syntax::receiver(*syntax::sig_params(sig));
   syntax::Vec<TokenStream> bindings;
   for (size_t i = 0; i < params.size(); ++i)
-    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i));
+    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i, block));
   TokenStream all_bindings;
   for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
 
@@ -235,15 +299,15 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     block.children.erase(block.children.begin() + 1);
   }
 
-  // Inside the future the receiver is `__self`.
-  if (receiver != nullptr) {
-    ReplaceSelf replace;
-    replace.visit(block);
-  }
-
-  // The block keeps its braces; what they held moves into the future.
+  // The block's braces stay where they are written, as the macro's: the
+  // function's value is now the pinned future, which no lint about how a
+  // function returns its value should take for the user's. What they held
+  // moves into the future.
   Element open = block.children.front();
   Element close = block.children.back();
+  open.token.span = syntax::generated_at(open.token.span);
+  open.token.group_span = syntax::generated_at(open.token.group_span);
+  close.token.span = syntax::generated_at(close.token.span);
   Node body = std::move(block);
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
@@ -265,18 +329,13 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
     read_stmts(std::move(head), context.edition, inner);
-    // The future's value is reported where the body ends: a borrow that
-    // escapes through it then points at the user's code, not the attribute.
-    Token ret = syntax::make_ident("__ret", syntax::resolved_at_mixed_site(close.token.span));
-    inner.emplace_back(let_body(quoted(syntax::Quote("let #ret: #r2 = {};").with("ret", ret).with("r2", r2)),
-                                std::move(body), context.edition));
-    read_stmts(quoted(syntax::Quote("#[allow(unreachable_code)] #ret").with("ret", ret)), context.edition, inner);
+    inner.emplace_back(body_value(std::move(body), close.token.span, context.edition));
   }
 
   // The block's one statement is the pinned future.
   block = Node(NodeKind::Block);
   block.children.push_back(std::move(open));
-  block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
+  block.children.emplace_back(pinned_future(std::move(inner), syntax::generated_at(async_keyword->span)));
   block.children.push_back(std::move(close));
 }
 

@@ -47,19 +47,20 @@ void append_generic_param(Node& generics, Node param) {
   insert_separated(generics, generics.children.size() - 1, Element(std::move(param)));
 }
 
-// `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`.
-Node outlives_future(const Node& lifetime) {
-  Span span = syntax::lifetime_span(lifetime);
+// `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
+// here and below, `future` is the name the future's lifetime has.
+Node outlives_future(const Node& lifetime, std::string_view future) {
+  Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
   Node pred(NodeKind::WherePred);
   pred.push(lifetime);
   pred.push(alone_punct(':', span));
-  pred.push(syntax::make_lifetime(kFutureLifetime, span));
+  pred.push(syntax::make_lifetime(future, span));
   return pred;
 }
 
 // `'corvane` as a bound of a type (a LifetimeBound) or of a lifetime.
-Node future_bound(bool of_lifetime, Span span) {
-  Node lifetime = syntax::make_lifetime(kFutureLifetime, span);
+Node future_bound(bool of_lifetime, Span span, std::string_view future) {
+  Node lifetime = syntax::make_lifetime(future, span);
   if (of_lifetime) return lifetime;
   Node bound(NodeKind::LifetimeBound);
   bound.push(std::move(lifetime));
@@ -69,7 +70,7 @@ Node future_bound(bool of_lifetime, Span span) {
 // The bounds of one type or lifetime parameter move into a predicate
 // `T: 'corvane + BOUNDS`. A parameter with attributes (which may cfg it away,
 // predicate and all) keeps its bounds and gains `'corvane` among them instead.
-void bound_generic_param(Node& sig, Node& param) {
+void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
   Token* ident = is_lifetime ? nullptr : syntax::type_param_ident(param);
@@ -92,15 +93,15 @@ void bound_generic_param(Node& sig, Node& param) {
     }
     if (bounds_end > bounds_begin && !is_punct_element(param.children[bounds_end - 1], '+'))
       syntax::insert_child(param, bounds_end++, Element(alone_punct('+', call_site())));
-    syntax::insert_child(param, bounds_end, Element(future_bound(is_lifetime, call_site())));
+    syntax::insert_child(param, bounds_end, Element(future_bound(is_lifetime, call_site(), future)));
     return;
   }
 
-  Span s = colon != nullptr ? colon->span : name_span;
+  Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
   Node pred(NodeKind::WherePred);
   pred.push(is_lifetime ? *lifetime : type_path_of(*ident));
   pred.push(alone_punct(':', s));
-  pred.push(future_bound(is_lifetime, s));
+  pred.push(future_bound(is_lifetime, s, future));
   pred.push(alone_punct('+', s));
   if (colon != nullptr) {
     auto first = param.children.begin() + static_cast<std::ptrdiff_t>(bounds_begin);
@@ -197,13 +198,13 @@ syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
 }
 
 // `Self: B1 + … + 'corvane`, all at the call site.
-Node self_predicate(const syntax::Vec<InferredBound>& bounds) {
+Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
   TokenStream tokens = syntax::lex_tokens("Self:");
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));
   }
-  syntax::append_lifetime(tokens, kFutureLifetime, call_site());
+  syntax::append_lifetime(tokens, future, call_site());
   return read_where_pred(std::move(tokens));
 }
 
@@ -221,9 +222,14 @@ void rewrite_param_pattern(Node& param, size_t index) {
     Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
     return path != nullptr && syntax::path_is_ident(*path, "expect");
   });
-  if (pat->is(NodeKind::PatIdent)) {
+  if (binds_one_name(*pat)) {
     erase_token(*pat, syntax::pat_ident_ref(*pat));
     erase_token(*pat, syntax::pat_ident_mut(*pat));
+    // The variable the body uses is the binding statement's; this one only
+    // carries the argument into the future, and no lint should take the
+    // binding for a shadow of it.
+    Token* name = syntax::pat_ident_name(*pat);
+    name->span = syntax::generated_at(name->span);
     return;
   }
   Node named(NodeKind::PatIdent);
@@ -232,11 +238,32 @@ void rewrite_param_pattern(Node& param, size_t index) {
   *pat = std::move(named);
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span, syntax::Edition item_edition) {
-  const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + 'corvane>>"
+// An elided lifetime of the return type stands for one the rewrite names in
+// the parameters. Written both ways, it would make the compiler warn that the
+// signature names a lifetime it also elides, a mismatch the user did not
+// write; as the macro's own tokens they are not held against the user.
+void elided_lifetimes_generated(TokenStream& ret) {
+  for (size_t i = 0; i < ret.size(); ++i) {
+    bool bare_ref = ret[i].is_punct('&') && !(i + 1 < ret.size() && ret[i + 1].is_punct('\''));
+    bool anonymous = ret[i].is_punct('\'') && i + 1 < ret.size() && ret[i + 1].is_ident("_");
+    if (bare_ref) ret[i].span = syntax::generated_at(ret[i].span);
+    if (anonymous) {
+      ret[i].span = syntax::generated_at(ret[i].span);
+      ret[i + 1].span = syntax::generated_at(ret[i + 1].span);
+    }
+  }
+}
+
+Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future,
+                        syntax::Edition item_edition) {
+  const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>"
                               : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
-                                " + ::core::marker::Send + 'corvane>>";
-  return read_type(quoted(syntax::Quote(tmpl, span).with("ret", std::move(ret))), item_edition);
+                                " + ::core::marker::Send + #future>>";
+  TokenStream lifetime;
+  Span at = syntax::generated_at(span);
+  syntax::append_lifetime(lifetime, future, at);
+  return read_type(quoted(syntax::Quote(tmpl, at).with("ret", std::move(ret)).with("future", std::move(lifetime))),
+                   item_edition);
 }
 
 }  // namespace
@@ -249,7 +276,7 @@ Node& where_clause_or_default(Node& sig) {
   return *sig.children.back().node;
 }
 
-void transform_sig(const Context& context, Node& sig, bool has_self, bool has_default, bool is_local) {
+void transform_sig(const Context& context, Node& sig, bool has_self, bool has_body, bool is_local) {
   // `async` goes; `fn` takes its place in diagnostics.
   Token* async_keyword = syntax::sig_async(sig);
   if (async_keyword == nullptr) raise_fault("corvane: transform_sig on a signature without `async`");
@@ -272,7 +299,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
   } else {
-    ret_span = param_list.last_token()->span;
+    ret_span = syntax::generated_at(param_list.last_token()->span);
     arrow = syntax::lex_tokens("->", ret_span);
     ret = syntax::lex_tokens("()", ret_span);
   }
@@ -280,32 +307,38 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   syntax::Vec<Node*> params = syntax::params(param_list);
   Node* receiver = syntax::receiver(param_list);
 
-  // Every elided lifetime in the parameters gets a name.
-  CollectLifetimes lifetimes;
+  // Every elided lifetime in the parameters gets a name, and so does the
+  // future's: names the item does not use.
+  std::string future = future_lifetime_name(context.lifetime_names);
+  CollectLifetimes lifetimes(context.lifetime_names);
+  bool receiver_elided = false;
   for (Node* param : params) {
     if (param == receiver) {
       lifetimes.visit(*param);
+      receiver_elided = !lifetimes.elided.empty();
     } else if (Node* type = syntax::param_type(*param)) {
       lifetimes.visit(*type);
     }
   }
+  if (receiver_elided || (lifetimes.elided.size() == 1 && lifetimes.explicit_lifetimes.empty()))
+    elided_lifetimes_generated(ret);
 
   // The method's own generic parameters outlive the future ...
   if (Node* generics = syntax::sig_generics(sig)) {
     for (Node* param : syntax::generic_params(*generics))
-      if (!param->is(NodeKind::ConstParam)) bound_generic_param(sig, *param);
+      if (!param->is(NodeKind::ConstParam)) bound_generic_param(sig, *param, future);
   }
 
   // ... and so do the trait's or impl block's lifetimes the parameters name.
   for (const Node* declared : context.lifetimes(lifetimes.explicit_lifetimes))
-    append_predicate(sig, outlives_future(*declared->find(NodeKind::Lifetime)));
+    append_predicate(sig, outlives_future(*declared->find(NodeKind::Lifetime), future));
 
   // Angle brackets to hold the new lifetimes.
   if (syntax::sig_generics(sig) == nullptr) {
     Node& name = *syntax::sig_name(sig);
     Node generics(NodeKind::GenericParams);
-    generics.push(alone_punct('<', name.span()));
-    generics.push(alone_punct('>', param_list.span()));
+    generics.push(alone_punct('<', syntax::generated_at(name.span())));
+    generics.push(alone_punct('>', syntax::generated_at(param_list.span())));
     syntax::insert_child(sig, sig.index_of(NodeKind::Name) + 1, Element(std::move(generics)));
   }
   Node& generics = *syntax::sig_generics(sig);
@@ -315,10 +348,10 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
     Node param(NodeKind::LifetimeParam);
     param.push(elided);
     append_generic_param(generics, std::move(param));
-    append_predicate(sig, outlives_future(elided));
+    append_predicate(sig, outlives_future(elided, future));
   }
   Node future_param(NodeKind::LifetimeParam);
-  future_param.push(syntax::make_lifetime(kFutureLifetime, call_site()));
+  future_param.push(syntax::make_lifetime(future, call_site()));
   append_generic_param(generics, std::move(future_param));
   lifetimes_first(generics, lifetimes_in_order(param_list));
 
@@ -326,29 +359,33 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_de
   // unless the trait already says so.
   if (has_self) {
     syntax::Vec<InferredBound> kept;
-    if (!is_local && has_default && context.kind == Context::Kind::Trait) {
+    if (!is_local && has_body && context.kind == Context::Kind::Trait) {
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!has_bound(context.supertraits, b)) kept.push_back(b);
     }
-    append_predicate(sig, self_predicate(kept));
+    append_predicate(sig, self_predicate(kept, future));
   }
 
   // Bindings the future cannot take over are dropped or renamed; every
-  // `impl Trait` argument outlives the future.
+  // `impl Trait` argument outlives the future. A trait method without a body
+  // binds nothing, and keeps its patterns for the compiler to judge as it
+  // judges any method's without a body.
+  bool binds = !context.is_trait() || has_body;
   for (size_t i = 0; i < params.size(); ++i) {
     Node& param = *params[i];
     if (&param == receiver) {
-      if (syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
+      // The body's own `self` is the receiver, so a body keeps its `mut`.
+      if (binds && !has_body && syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
       continue;
     }
-    rewrite_param_pattern(param, i);
-    if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait().visit(*type);
+    if (binds) rewrite_param_pattern(param, i);
+    if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait(future).visit(*type);
   }
 
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, context.edition));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future, context.edition));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {

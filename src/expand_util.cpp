@@ -29,6 +29,8 @@ bool param_taken_as_is(Node& type, Node& pat) {
   return type.is(NodeKind::TypeRef) && !(pat.is(NodeKind::PatIdent) && syntax::pat_ident_mut(pat) != nullptr);
 }
 
+bool binds_one_name(Node& pat) { return pat.is(NodeKind::PatIdent) && syntax::pat_ident_subpat(pat) == nullptr; }
+
 void erase_token(Node& node, const Token* token) {
   size_t at = syntax::index_of_token(node, token);
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));

@@ -18,6 +18,10 @@ syntax::Node type_path_of(const syntax::Token& ident);
 // only a local of the future can hold, so that one is bound like a value.
 bool param_taken_as_is(syntax::Node& type, syntax::Node& pat);
 
+// An identifier pattern without an `@` sub-pattern (`x`, `mut x`, `ref x`):
+// the parameter keeps its name. Every other pattern takes a positional one.
+bool binds_one_name(syntax::Node& pat);
+
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 

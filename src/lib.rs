@@ -1,40 +1,7 @@
 //! Async methods in traits that work as trait objects.
 //!
-//! Written on a trait definition and on each impl block of that trait,
-//! `#[corvane]` rewrites every `async fn` method into an ordinary method that
-//! returns a boxed future. The trait definition
-//!
-//! ```
-//! # use corvane::corvane;
-//! #[corvane]
-//! trait Store {
-//!     async fn get(&self, key: &str) -> u8;
-//! }
-//! ```
-//!
-//! is compiled as (the attribute's own `allow` attribute left out)
-//!
-//! ```
-//! trait Store {
-//!     fn get<'life0, 'life1, 'corvane>(
-//!         &'life0 self,
-//!         key: &'life1 str,
-//!     ) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = u8> + ::core::marker::Send + 'corvane>>
-//!     where
-//!         'life0: 'corvane,
-//!         'life1: 'corvane,
-//!         Self: 'corvane;
-//! }
-//! ```
-//!
-//! Every method now has a nameable return type, so the trait can be used as
-//! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
-//! `store.get("k").await` reads the same before and after. In an impl block,
-//! each body is moved into `Box::pin(async move { … })`: the arguments are
-//! moved into the future, which borrows or owns them for as long as it runs,
-//! and `self` is renamed inside it, so the body reads exactly as written.
-//!
-//! # Example
+//! Write `#[corvane]` on a trait with `async fn` methods and on each impl
+//! block of it, and the trait can be used as `dyn Trait`:
 //!
 //! ```
 //! use corvane::corvane;
@@ -80,6 +47,46 @@
 //!     assert_eq!(store.get_or("size", "unknown").await, "unknown");
 //! });
 //! ```
+//!
+//! Add it to `Cargo.toml` with `corvane = "0.1"` under `[dependencies]`. It
+//! builds on stable Rust (1.70 or newer) with a C++20 compiler on the machine
+//! (see [Requirements](#requirements)).
+//!
+//! # What it writes
+//!
+//! Every `async fn` method becomes an ordinary method that returns a boxed
+//! future. The trait definition
+//!
+//! ```
+//! # use corvane::corvane;
+//! #[corvane]
+//! trait Store {
+//!     async fn get(&self, key: &str) -> u8;
+//! }
+//! ```
+//!
+//! is compiled as
+//!
+//! ```
+//! trait Store {
+//!     fn get<'life0, 'life1, 'corvane>(
+//!         &'life0 self,
+//!         key: &'life1 str,
+//!     ) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = u8> + ::core::marker::Send + 'corvane>>
+//!     where
+//!         'life0: 'corvane,
+//!         'life1: 'corvane,
+//!         Self: 'corvane;
+//! }
+//! ```
+//!
+//! Every method now has a nameable return type, so the trait can be used as
+//! `dyn Store`, behind `Box`, `&`, `&mut` or `Arc`. Callers do not change:
+//! `store.get("k").await` reads the same before and after. In an impl block,
+//! each body is moved into `Box::pin(async move { … })`: the arguments are
+//! moved into the future, which borrows or owns them for as long as it runs
+//! and drops them when and in the order a native `async fn` would; the body
+//! itself, `self` included, stays exactly as written.
 //!
 //! Methods without `async`, associated types and constants are left as they
 //! are.
@@ -197,36 +204,38 @@
 //!
 //! # Errors
 //!
-//! The attribute reports its own errors at the code they are about, and then
-//! emits nothing else in place of the item:
+//! ## The attribute missing on one side
 //!
-//! - on anything but a trait definition or a trait impl block: "expected one
-//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword, and
-//!   on an inherent impl block (`impl Memory { … }`, where plain `async fn`
-//!   works anyway): "expected a trait impl";
-//! - with an argument other than nothing or `?Send`: "expected #[corvane] or
-//!   #[corvane(?Send)]";
-//! - on an item that is not valid Rust: the syntax error, at the token where
-//!   it occurs.
+//! The attribute goes on the trait *and* on every impl block of it. Left off
+//! an impl block (or off the trait), the two sides no longer declare the same
+//! method, and the compiler says so without naming the attribute:
 //!
-//! ```compile_fail
-//! #[corvane::corvane]
-//! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
+//! ```text
+//! error[E0195]: lifetime parameters or bounds on method `get` do not match the trait declaration
+//!   --> src/store.rs:13:17
+//!    |
+//!  5 | #[corvane]
+//!    | ---------- this bound might be missing in the impl
+//!  6 | trait Store {
+//!  7 |     async fn get(&self, key: &str) -> u8;
+//!    |              -----           - this bound might be missing in the impl
+//!    |              |   |
+//!    |              |   this bound might be missing in the impl
+//!    |              lifetimes in impl do not match this method in trait
+//! ...
+//! 13 |     async fn get(&self, _key: &str) -> u8 {
+//!    |                 ^ lifetimes do not match method in trait
 //! ```
 //!
-//! Everything else is left to the compiler, which reports it on the rewritten
-//! code:
-//!
-//! - the attribute written on the trait but not on an impl block, or the other
-//!   way round: the impl block's methods do not match the trait's
-//!   ("lifetime parameters or bounds on method `get` do not match the trait
-//!   declaration"); `?Send` on one side only: "method `get` has an
-//!   incompatible type for trait";
-//! - a generic async method (`async fn load<T>(&self)`) is rewritten, but, as
-//!   for any generic method, the trait is then "not dyn compatible", unless
-//!   the method is kept off the trait object with `where Self: Sized`;
-//! - a body whose future is not `Send` while the trait asks for `Send`
-//!   futures: "future cannot be sent between threads safely", at the body.
+//! The cure is to write the same attribute, `#[corvane]` or
+//! `#[corvane(?Send)]`, on the side that lacks it. For most methods one label
+//! points at the attribute that is there: "this bound might be missing in the
+//! impl" at the trait's, or, with the attribute on the impl block only, "this
+//! `where` clause might not match the one in the trait" at the impl block's.
+//! An impl method written without `async`
+//! (`fn get(&self) -> u8`) for an async trait method gets the same E0195:
+//! write it `async fn` (natively the message would be "method should be
+//! `async` or return a future, but it is synchronous").
 //!
 //! ```compile_fail,E0195
 //! use corvane::corvane;
@@ -247,8 +256,130 @@
 //! }
 //! ```
 //!
+//! ## Errors of the attribute itself
+//!
+//! The attribute reports its own errors at the code they are about, and then
+//! emits nothing else in place of the item:
+//!
+//! - on anything but a trait definition or a trait impl block: "expected one
+//!   of: `unsafe`, `pub`, `trait`, `impl`" at the item's first keyword; after
+//!   a visibility (`pub struct`, `pub(crate) fn`), where only a trait can
+//!   follow, "expected `trait`" at the keyword after it; after `unsafe`
+//!   (`unsafe fn`), "expected one of: `pub`, `trait`, `impl`";
+//! - on an inherent impl block (`impl Memory { … }`, where plain `async fn`
+//!   works anyway): "expected a trait impl";
+//! - with an argument other than nothing or `?Send`: "expected
+//!   `#[corvane]` or `#[corvane(?Send)]`";
+//! - on an item that is not valid Rust: the syntax error, at the token where
+//!   it occurs.
+//!
+//! The one exception is code being typed, which only editors hand to the
+//! attribute: in a trait or impl block whose head parses but one of whose
+//! members does not yet (`let found = ;`, `async fn ne` before its
+//! parameters), the error comes with the rest of the item, every member that
+//! parses rewritten and the broken one as written, so that the other methods
+//! keep their types and completions while the user types.
+//!
+//! ```compile_fail
+//! #[corvane::corvane]
+//! struct NotATrait; // error: expected one of: `unsafe`, `pub`, `trait`, `impl`
+//! ```
+//!
+//! ## Other mistakes, as the compiler reports them
+//!
+//! Everything else is left to the compiler, which reports it on the
+//! rewritten code, mostly as it would on the same `async fn` written
+//! natively:
+//!
+//! - **`?Send` on one side only**: `error[E0053]` "method `get` has an
+//!   incompatible type for trait", at the impl block's attribute: "expected
+//!   trait `Future<Output = u8>`, found trait `Future<Output = u8> + Send`",
+//!   and the two signatures as rewritten, "expected signature `fn(&'life0 S)
+//!   -> Pin<Box<(dyn Future<Output = u8> + 'corvane)>>`", "found signature
+//!   `fn(&'life0 S) -> Pin<Box<(dyn Future<Output = u8> + Send +
+//!   'corvane)>>`". Write `?Send` on the trait and on every impl block, or on
+//!   none.
+//! - **A return type other than the trait's**: `error[E0053]` "method `count`
+//!   has an incompatible type for trait", "expected `u32`, found `String`" at
+//!   the impl's return type; the signatures are quoted as rewritten.
+//! - **A body whose future is not `Send`** (an `Rc`, a `RefCell` borrow or a
+//!   `MutexGuard` held across an `.await`): "future cannot be sent between
+//!   threads safely" at the method's `async`, "future is not `Send` as this
+//!   value is used across an await" at the value, and "required for the cast
+//!   from `Pin<Box<{async block@…}>>` to
+//!   `Pin<Box<dyn Future<Output = usize> + Send>>`". Drop the value before the
+//!   `.await`, use a `Send` type (`Arc`, an async mutex), or write `?Send`.
+//!   An argument of a generic type that the future holds must be `Send` too:
+//!   "consider further restricting type parameter `T` with trait `Send`".
+//! - **A borrow of a local returned**: as natively, `error[E0515]` "cannot
+//!   return reference to local variable `owned`", at the borrow.
+//! - **A generic method, or an `impl Trait` argument, used through `dyn`**:
+//!   `error[E0038]` "the trait `Store` is not dyn compatible … because method
+//!   `get` has generic type parameters", where `dyn Store` is written. Add
+//!   `where Self: Sized` to that method (it is then left off the trait
+//!   object), or take a trait object instead (`key: &dyn AsRef<str>`); see
+//!   [Limitations](#limitations).
+//! - **Patterns in a trait method without a body**
+//!   (`async fn f(&self, (a, b): (u8, u8));`): as natively, `error[E0642]`
+//!   "patterns aren't allowed in functions without bodies"; `mut x` there is
+//!   refused by the lint `patterns_in_fns_without_body`. Name the parameter in
+//!   the trait; the impl can still take it apart.
+//! - **`self` in a function without a receiver**: as natively, `error[E0424]`
+//!   "expected value, found module `self`".
+//! - **A `no_std` crate without `Box` in scope**: `error[E0425]` "cannot find
+//!   type `Box` in this scope" at the method's return type. The generated
+//!   code names `Box` without a path, so that the crate's own import serves:
+//!   write `extern crate alloc;` at the crate root and
+//!   `use alloc::boxed::Box;` in each module where the attribute is used.
+//!
+//! The lifetimes the rewrite declares are named `'life0`, `'life1`, … and
+//! `'corvane`, and messages quote them. Names the item already writes are
+//! skipped (`'life1`, `'corvane1` instead), so a lifetime of the user's never
+//! clashes with them; and a `'corvane` written without being declared is, as
+//! natively, `error[E0261]` "use of undeclared lifetime name `'corvane`".
+//!
 //! Each call of a rewritten method allocates its future on the heap and calls
 //! it through a vtable; for a few calls per request that cost is negligible.
+//!
+//! # Limitations
+//!
+//! - **Traits that cannot be objects.** The attribute rewrites generic async
+//!   methods (`async fn load<T>(&self, t: T)`), methods with `impl Trait`
+//!   arguments (which are generic too) and traits with associated constants,
+//!   but such a trait is not dyn-compatible: `dyn Trait` is then
+//!   `error[E0038]`, "the trait `Trait` is not dyn compatible … because method
+//!   `load` has generic type parameters" (or "because it contains associated
+//!   const"). A generic method can be kept off the trait object with `where
+//!   Self: Sized`; a constant can become a method.
+//! - **`no_std`.** The generated code names `Box` without a path, so a
+//!   `no_std` crate needs `extern crate alloc;` and `use alloc::boxed::Box;`
+//!   where the attribute is used; without them the error is "cannot find type
+//!   `Box` in this scope" at the method's return type.
+//! - **`#[mockall::automock]` goes below `#[corvane]`.** Attributes expand
+//!   from the top down. Below, automock receives the rewritten trait, whose
+//!   methods are ordinary methods returning boxed futures, and mocks them like
+//!   any other (an expectation returns `Box::pin(async move { … })`). Above,
+//!   it receives the `async fn`s and copies `#[corvane]` onto the mock struct
+//!   and its inherent impl block, which the attribute refuses ("expected one
+//!   of: `unsafe`, `pub`, `trait`, `impl`", "expected a trait impl").
+//! - **`#[tracing::instrument]`** works on methods inside a rewritten impl
+//!   block: the attribute keeps a method's attributes, and instrument then
+//!   sees a method whose body is `Box::pin(async move { … })`, which it
+//!   instruments as a future: the span is entered on every poll, so events
+//!   after an `.await` still carry it.
+//!
+//! # Requirements
+//!
+//! - Rust 1.70 or newer, stable. That is what the crate's own code needs; the
+//!   code it generates needs only `async` blocks and `.await` (1.39), and the
+//!   bridge to the compiler only mixed-site spans (1.45).
+//! - A C++20 compiler, run once per clean build by the build script: `$CXX`
+//!   when it is set, else the first of `c++`, `g++` and `clang++` on `PATH`
+//!   (`cl.exe` for MSVC targets). Tested on Linux x86-64 with GCC 11 and 12,
+//!   clang 13 and 14 with libstdc++ and clang 14 with libc++ (as on macOS),
+//!   and cross-compiled for Windows with MinGW-w64 GCC 12; not tested with
+//!   MSVC or on macOS itself.
+//! - No Rust dependencies.
 //!
 //! # Compared with native `async fn` in traits
 //!
@@ -276,16 +407,20 @@
 //!
 //! # Seeing the expansion
 //!
-//! `tools/corvane-expand FILE.rs` in the source repository prints every item
-//! of a file that carries the attribute as the attribute rewrites it, on
-//! stable Rust.
+//! `cargo install corvane --features expand` installs `corvane-expand`,
+//! which prints every item of a crate (or of the files named) that carries
+//! the attribute as the attribute rewrites it, on stable Rust; with
+//! `--whole-file` it prints whole files that compile without the attribute.
+//! The feature builds the tool alone, never the macro's users.
+
+#![warn(clippy::incompatible_msrv)]
 
 // The work is done by a core written in C++; this file only carries token
 // streams across. Each stream crosses as flat records (one per token, groups
 // as an open and a close record) with all texts in one arena. Spans stay here
 // in a table and cross as indices: the core names the span of every output
 // token by the index of an input token's span (0 is the call site) and may
-// ask for it to be re-resolved at the mixed site. Groups the core copied
+// ask for it to be re-resolved at the mixed site or the call site. Groups the core copied
 // unchanged, and an item it left unchanged, are handed back as the compiler's
 // own: only those keep what a `macro_rules!` substitution meant (the
 // precedence of an `$e:expr`, for one). Runs of generated tokens with the
@@ -331,7 +466,7 @@ struct HostTables {
 struct RawSpan {
     lo: u32,
     hi: u32,
-    mixed_site: u32,
+    hygiene: u32,
 }
 
 #[repr(C)]
@@ -376,6 +511,11 @@ const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
 /// A run of tokens as source text, all with the call-site span.
 const SOURCE: u8 = 5;
+
+/// How an output span resolves, at the location of its handle's span.
+const AS_GIVEN: u32 = 0;
+const MIXED_SITE: u32 = 1;
+const CALL_SITE: u32 = 2;
 
 fn delimiter_code(d: Delimiter) -> u8 {
     match d {
@@ -477,7 +617,7 @@ fn offset(n: usize) -> u32 {
 fn handle(spans: &mut Vec<Span>, span: Span) -> RawSpan {
     let index = offset(spans.len());
     spans.push(span);
-    RawSpan { lo: index, hi: index, mixed_site: 0 }
+    RawSpan { lo: index, hi: index, hygiene: AS_GIVEN }
 }
 
 /// The core's answer; freed by the core when dropped, also while a panic
@@ -624,21 +764,65 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
 
 /// Every run text lexed so far, by its offset: the core sends each distinct
 /// text once, at offsets that only grow, and names it again by that offset.
+/// `respan`: whether the host's lexed tokens need the call-site span set one
+/// by one, found on the first run. rustc gives them that span itself;
+/// rust-analyzer ranges each token by its offset in the text, which would
+/// point at an arbitrary place of the user's file.
 #[derive(Default)]
-struct LexedRuns(Vec<(u32, TokenStream)>);
+struct LexedRuns {
+    runs: Vec<(u32, TokenStream)>,
+    respan: Option<bool>,
+}
 
 impl LexedRuns {
     fn get(&mut self, offset: u32, text: &str) -> TokenStream {
-        let runs = &mut self.0;
-        if let Ok(found) = runs.binary_search_by_key(&offset, |(o, _)| *o) {
-            return runs[found].1.clone();
+        if let Ok(found) = self.runs.binary_search_by_key(&offset, |(o, _)| *o) {
+            return self.runs[found].1.clone();
         }
-        let run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
-        if runs.last().is_some_and(|(last, _)| *last > offset) {
+        let mut run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
+        if self.runs.last().is_some_and(|(last, _)| *last > offset) {
             internal_error("run texts out of order");
         }
-        runs.push((offset, run.clone()));
+        let respan = *self.respan.get_or_insert_with(|| {
+            let call_site = format!("{:?}", Span::call_site());
+            run.clone().into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
+        });
+        if respan {
+            run = at_call_site(run);
+        }
+        self.runs.push((offset, run.clone()));
         run
+    }
+}
+
+/// The stream with every token and group at the call-site span, rebuilt with
+/// an explicit stack.
+fn at_call_site(stream: TokenStream) -> TokenStream {
+    let site = Span::call_site();
+    let mut levels = vec![(stream.into_iter(), Vec::new(), None::<Delimiter>)];
+    loop {
+        let Some((iter, trees, _)) = levels.last_mut() else { internal_error("no level to respan") };
+        match iter.next() {
+            Some(TokenTree::Group(group)) => {
+                levels.push((group.stream().into_iter(), Vec::new(), Some(group.delimiter())));
+            }
+            Some(mut tree) => {
+                tree.set_span(site);
+                trees.push(tree);
+            }
+            None => {
+                let Some((_, trees, delimiter)) = levels.pop() else { internal_error("no level to respan") };
+                let inner: TokenStream = trees.into_iter().collect();
+                match (delimiter, levels.last_mut()) {
+                    (Some(delimiter), Some((_, parent, _))) => {
+                        let mut group = Group::new(delimiter, inner);
+                        group.set_span(site);
+                        parent.push(TokenTree::Group(group));
+                    }
+                    _ => return inner,
+                }
+            }
+        }
     }
 }
 
@@ -650,13 +834,15 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 }
 
 /// `join` is not available on stable Rust, so a span range resolves to its
-/// first token's span.
+/// first token's span. A re-resolved span keeps that location and takes the
+/// expansion's own context, by which the compiler tells generated tokens
+/// from the user's.
 fn resolve(spans: &[Span], span: RawSpan) -> Span {
     let base = *spans.get(span.lo as usize).unwrap_or_else(|| internal_error("span handle out of range"));
-    if span.mixed_site != 0 {
-        Span::mixed_site().located_at(base)
-    } else {
-        base
+    match span.hygiene {
+        MIXED_SITE => Span::mixed_site().located_at(base),
+        CALL_SITE => Span::call_site().located_at(base),
+        _ => base,
     }
 }
 

@@ -11,10 +11,26 @@ using syntax::Node;
 using syntax::NodeKind;
 using syntax::Span;
 
+namespace {
+
+bool is_taken(const NameSet* taken, std::string_view name) { return taken != nullptr && taken->contains(name); }
+
+}  // namespace
+
+std::string future_lifetime_name(const NameSet* taken) {
+  std::string name(kFutureLifetime);
+  for (size_t n = 1; is_taken(taken, name); ++n) name = std::string(kFutureLifetime) + std::to_string(n);
+  return name;
+}
+
 // ---- CollectLifetimes -------------------------------------------------------
 
 Node CollectLifetimes::next_lifetime(Span span) {
-  Node lifetime = syntax::make_lifetime("life" + std::to_string(elided.size()), span);
+  std::string name;
+  do {
+    name = "life" + std::to_string(next_number_++);
+  } while (is_taken(taken_, name));
+  Node lifetime = syntax::make_lifetime(name, syntax::generated_at(span));
   elided.push_back(lifetime);
   return lifetime;
 }
@@ -73,8 +89,9 @@ bool CollectLifetimes::skips(const Node& node) const { return node.is(syntax::Ca
 
 // ---- AddLifetimeToImplTrait ---------------------------------------------------
 
-void parenthesize_impl_trait(Element& slot, Span span) {
+void parenthesize_impl_trait(Element& slot, Span at) {
   if (!slot.node || !slot.node->is(NodeKind::TypeImplTrait)) return;
+  Span span = syntax::generated_at(at);
   Node paren(NodeKind::TypeParen);
   paren.push(syntax::make_open(syntax::Delimiter::Parenthesis, span));
   paren.push(std::move(*slot.node));
@@ -97,9 +114,9 @@ void AddLifetimeToImplTrait::visit_TypeFnPtr(Node& node) {
 }
 
 void AddLifetimeToImplTrait::visit_TypeImplTrait(Node& node) {
-  Span s = node.children.front().token.span;  // the `impl` keyword
+  Span s = syntax::generated_at(node.children.front().token.span);  // at the `impl` keyword
   Node bound(NodeKind::LifetimeBound);
-  bound.push(syntax::make_lifetime(kFutureLifetime, s));
+  bound.push(syntax::make_lifetime(future_, s));
   syntax::insert_child(node, 1, Element(std::move(bound)));
   syntax::insert_child(node, 2, Element(syntax::make_punct('+', syntax::Spacing::Alone, s)));
   walk_children(node);

@@ -2,19 +2,26 @@
 // bound on `impl Trait` parameter types.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "../syntax/vec.hpp"
+#include "context.hpp"
 #include "syntax/bounded_walker.hpp"
 
 namespace corvane {
 
 // The name (without apostrophe) of the lifetime that bounds every produced
-// future.
+// future, unless the item writes a lifetime of that name itself.
 inline constexpr std::string_view kFutureLifetime = "corvane";
 
+// `kFutureLifetime`, or, when `taken` holds it, the first of `corvane1`,
+// `corvane2`, … that `taken` does not hold. `taken` may be null.
+std::string future_lifetime_name(const NameSet* taken);
+
 // Gives every elided lifetime of the walked receiver or types a fresh name
-// `'life0`, `'life1`, … in place, and records the lifetimes written by name.
+// `'life0`, `'life1`, … in place, skipping the names in `taken`, and records
+// the lifetimes written by name.
 // Visit a receiver (SelfParam) or a type with it. Expressions inside types
 // (array lengths, const arguments) are not entered: a method lifetime cannot
 // be named in a constant.
@@ -25,13 +32,17 @@ inline constexpr std::string_view kFutureLifetime = "corvane";
 // written there; named lifetimes are still recorded.
 class CollectLifetimes : public syntax::BoundedWalker {
  public:
-  // Lifetimes this walker created, in creation order (index N is `'lifeN`).
+  CollectLifetimes() = default;
+  // `taken` (may be null) outlives the walker.
+  explicit CollectLifetimes(const NameSet* taken) : taken_(taken) {}
+
+  // Lifetimes this walker created, in creation order.
   syntax::Vec<syntax::Node> elided;
   // Every other lifetime met in a handled position, in walk order,
   // duplicates and `'static` included.
   syntax::Vec<syntax::Node> explicit_lifetimes;
 
-  // `'lifeN` with N the number of lifetimes created so far, both tokens
+  // `'lifeN` with N the next number whose name is not taken, both tokens
   // carrying `span`; a copy is recorded in `elided`.
   syntax::Node next_lifetime(syntax::Span span);
   // `'_` is replaced by a fresh name carrying its span; any other lifetime
@@ -59,14 +70,20 @@ class CollectLifetimes : public syntax::BoundedWalker {
   // the current node.
   int higher_ranked_ = 0;
   void walk_higher_ranked(syntax::Node& node);
+  const NameSet* taken_ = nullptr;
+  size_t next_number_ = 0;
 };
 
-// Adds the bound `'corvane` in front of the bounds of every `impl Trait` in
-// the walked type, parenthesising it where a bound list could not otherwise
-// follow (after `&`, `*const`, `*mut`, and as a function pointer's return
-// type). Expressions inside the type are left alone.
+// Adds the bound `'corvane` (the future's lifetime, named `future`) in front
+// of the bounds of every `impl Trait` in the walked type, parenthesising it
+// where a bound list could not otherwise follow (after `&`, `*const`, `*mut`,
+// and as a function pointer's return type). Expressions inside the type are
+// left alone.
 class AddLifetimeToImplTrait : public syntax::BoundedWalker {
  public:
+  // `future` outlives the walker.
+  explicit AddLifetimeToImplTrait(std::string_view future = kFutureLifetime) : future_(future) {}
+
   void visit_TypeRef(syntax::Node& node) override;
   void visit_TypePtr(syntax::Node& node) override;
   void visit_TypeFnPtr(syntax::Node& node) override;
@@ -74,6 +91,9 @@ class AddLifetimeToImplTrait : public syntax::BoundedWalker {
 
  protected:
   bool skips(const syntax::Node& node) const override;
+
+ private:
+  std::string_view future_;
 };
 
 // When `slot` holds an `impl Trait` type, wraps it in parentheses that both

@@ -109,8 +109,16 @@ bool parse_item_completely(const TokenBuffer& tokens, syntax::Edition edition, I
   Parser p(Cursor::top(tokens), edition);
   parse_item(p, out);
   out.edition = edition;
+  const bool failed = p.state.failed();
   if (!syntax::finish_complete_parse(p.state)) {
     error = p.state.take_error();
+    // A group left with tokens unread before the failure is where the item
+    // went wrong first (only an IDE sends such code): in `f(1; 2) }` the `;`
+    // in the call, not the `}` where the statement's `;` was missing. Span
+    // handles grow in source order.
+    const syntax::Opt<syntax::Leftover>& left = p.state.leftover();
+    if (failed && left && left->span.lo != syntax::kCallSiteHandle && left->span.lo < error.messages.front().start.lo)
+      error = syntax::leftover_error(*left);
     return false;
   }
   return true;

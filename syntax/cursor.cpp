@@ -164,10 +164,12 @@ bool first_remaining(Cursor c, Span& found) {
 
 }  // namespace
 
+Error leftover_error(const Leftover& left) { return Error::at(left.span, leftover_text(left.delimiter)); }
+
 bool finish_complete_parse(ParseState& state) {
   if (state.failed()) return false;
   if (const auto& left = state.leftover()) {
-    state.fail(Error::at(left->span, leftover_text(left->delimiter)));
+    state.fail(leftover_error(*left));
     return false;
   }
   Span rest;

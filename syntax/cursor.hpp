@@ -67,6 +67,10 @@ struct Leftover {
   Delimiter delimiter;
 };
 
+// "unexpected token, expected `)`" (or `}`, `]`, nothing for an invisible
+// group) at the first token a group was left with.
+Error leftover_error(const Leftover& left);
+
 // "unexpected end of input, " + text at the scope span when the cursor is at
 // its end, else `text` at the cursor's token.
 Error error_at(const Cursor& at, std::string_view text);

@@ -449,7 +449,9 @@ Node Parser::parse_literal_expr() {
     return n;
   }
   if (!c.at_end() && c.token().is_punct('-')) {
+    NestingGuard nest(*this);
     Node n(NodeKind::ExprUnary);
+    if (!nest.ok()) return n;
     bump(n);
     n.push(parse_literal_expr());
     return n;

@@ -10,24 +10,40 @@
 namespace syntax {
 
 // A span is a value: the host's handle of the first token it covers, the handle
-// of the last one (equal for a single token), and whether names carrying it
-// resolve with the macro's own (mixed-site) hygiene. Handles index the host's
-// span table; handle 0 is always the call site. Joining and re-resolving make
-// new values without asking the host, so the core needs no span arena and stays
-// reentrant; the host resolves each span once when it rebuilds the output.
+// of the last one (equal for a single token), and how names carrying it
+// resolve: as the host gave it, with the macro's own (mixed-site) hygiene, or
+// at the call site. Handles index the host's span table; handle 0 is always
+// the call site. Joining and re-resolving make new values without asking the
+// host, so the core needs no span arena and stays reentrant; the host resolves
+// each span once when it rebuilds the output.
+//
+// Both re-resolutions keep the location and give the token the expansion's
+// own context, which is what the compiler's lints look at to tell the macro's
+// tokens from the user's: a generated token placed at a written one is
+// reported there, yet never linted as if the user had written it.
 struct Span {
   uint32_t lo = 0;
   uint32_t hi = 0;
   bool mixed_site = false;
+  bool generated = false;
 
   friend bool operator==(const Span&, const Span&) = default;
 };
 
 inline constexpr uint32_t kCallSiteHandle = 0;
-inline constexpr Span call_site() { return Span{kCallSiteHandle, kCallSiteHandle, false}; }
-inline constexpr Span join(Span first, Span last) { return Span{first.lo, last.hi, first.mixed_site}; }
+inline constexpr Span call_site() { return Span{kCallSiteHandle, kCallSiteHandle, false, false}; }
+inline constexpr Span join(Span first, Span last) {
+  return Span{first.lo, last.hi, first.mixed_site, first.generated};
+}
 inline constexpr Span resolved_at_mixed_site(Span s) {
   s.mixed_site = true;
+  s.generated = false;
+  return s;
+}
+// A generated token at the location of `s`, resolving at the call site. The
+// call site itself, and a span already of the macro's own, stay as they are.
+inline constexpr Span generated_at(Span s) {
+  if (s.lo != kCallSiteHandle && !s.mixed_site) s.generated = true;
   return s;
 }
 

@@ -41,3 +41,43 @@ async fn lifetimes_named_differently() {
     assert_eq!(t.pick("b", "a").await, "a");
     assert_eq!(t.head("hello", 2).await, "he");
 }
+
+// Lifetimes the user names like the generated ones: the generated ones take
+// other names, so nothing clashes (E0403, E0496) and nothing is captured.
+#[corvane]
+trait Generated<'corvane>: Sync {
+    async fn first<'life0>(&self, a: &'life0 str, b: &str) -> &'life0 str;
+
+    async fn outer(&self, a: &'corvane str, b: &str) -> usize;
+
+    async fn label(&self, n: u8) -> u8 {
+        'life0: {
+            if n > 0 {
+                break 'life0 n;
+            }
+            0
+        }
+    }
+}
+
+struct G;
+
+#[corvane]
+impl<'corvane> Generated<'corvane> for G {
+    async fn first<'life1>(&self, a: &'life1 str, _b: &str) -> &'life1 str {
+        a
+    }
+
+    async fn outer(&self, a: &'corvane str, b: &str) -> usize {
+        let pick: for<'life0> fn(&'life0 str) -> usize = str::len;
+        pick(a) + pick(b)
+    }
+}
+
+#[tokio::test]
+async fn user_lifetimes_named_like_generated_ones() {
+    let g: &dyn Generated<'_> = &G;
+    assert_eq!(g.first("a", "b").await, "a");
+    assert_eq!(g.outer("ab", "c").await, 3);
+    assert_eq!(g.label(7).await, 7);
+}

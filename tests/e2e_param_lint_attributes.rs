@@ -14,7 +14,7 @@ trait Handler: Sync {
         0
     }
 
-    async fn quiet(&self, #[allow(unused_variables)] (a, b): (u8, u8), #[allow(unused)] x: u8);
+    async fn quiet(&self, #[allow(unused_variables)] pair: (u8, u8), #[allow(unused)] x: u8);
 }
 
 struct H;

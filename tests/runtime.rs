@@ -157,6 +157,8 @@ trait Counter {
         self.value()
     }
 
+    // The explicit form is the point here, as it would be natively.
+    #[allow(clippy::needless_arbitrary_self_type)]
     async fn by_explicit_ref<'a>(self: &'a Self) -> u32 {
         self.value() + 1
     }

@@ -20,7 +20,8 @@ trait Shapes {
 
     fn unit(&self) -> Self::Unit;
 
-    async fn area(&self, (w, h): (i32, i32), _: u8, [a, b]: [i32; 2], Point { x, .. }: Point) -> i32;
+    // Patterns belong to bodies, as in any method without one.
+    async fn area(&self, size: (i32, i32), _: u8, pair: [i32; 2], corner: Point) -> i32;
 
     async fn describe(&self, label: &str) -> String {
         let unit = || self.unit();

@@ -70,7 +70,29 @@ class Finder : public syntax::ConstWalker {
 #undef CORVANE_NODE
 };
 
+class ImportFinder : public syntax::ConstWalker {
+ public:
+  std::vector<syntax::Span> found;
+
+  void visit_Use(const Node& use) override {
+    const Node* tree = use.find(NodeKind::UseTree);
+    if (tree == nullptr) return;
+    // The first name of the path, after a leading `::`.
+    for (const syntax::Token& t : syntax::print(*tree)) {
+      if (t.is_punct(':')) continue;
+      if (t.text == "corvane") found.push_back(use.span());
+      return;
+    }
+  }
+};
+
 }  // namespace
+
+std::vector<syntax::Span> find_crate_imports(const Node& file) {
+  ImportFinder finder;
+  finder.visit(file);
+  return std::move(finder.found);
+}
 
 std::vector<AttributedItem> find_attributed(const Node& file) {
   Finder finder;

@@ -26,4 +26,10 @@ struct AttributedItem {
 // are not listed.
 std::vector<AttributedItem> find_attributed(const syntax::Node& file);
 
+// Every `use` item that imports from the crate (`use corvane::corvane;`,
+// `use ::corvane::{self, corvane};`, …), also inside modules and function
+// bodies: the crate exports the attribute alone, so once every item is
+// rewritten such an import only fails or goes unused.
+std::vector<syntax::Span> find_crate_imports(const syntax::Node& file);
+
 }  // namespace tools

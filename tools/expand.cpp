@@ -1,19 +1,17 @@
-// What the attribute makes of the items of a Rust source file.
-//
-//   expand [--edition 2015|2018|2021|2024] [--whole-file] FILE...
+// What the attribute makes of the items of one Rust source file, for the
+// corvane-expand tool (tools/corvane_expand.rs), which finds the files, reads
+// them and formats the result.
 //
 // For every item carrying `#[corvane]` or `#[corvane(...)]`, runs the
 // attribute's core on the tokens the compiler would pass and prints the
-// rewritten item as Rust text, after a comment naming its place. With
-// --whole-file the file itself is printed, each attributed item replaced by
-// its rewrite, so that the result compiles without the attribute. Errors
-// (the file's own syntax errors and the attribute's compile errors) go to
-// stderr as `path:line:col: message`, the exit status is 1 then. The text is
-// not formatted here; tools/corvane-expand runs rustfmt over it.
-#include <cstdio>
+// rewritten item as Rust text, after a comment naming its place. In the
+// whole-file mode the file itself is printed, each attributed item replaced
+// by its rewrite and the imports from the crate removed, so that the result
+// compiles without the attribute. Errors (the file's own syntax errors and
+// the attribute's compile errors) are reported as `path:line:col: message`.
+#include <algorithm>
+#include <cstdint>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,18 +29,14 @@ using syntax::SourcePos;
 using syntax::Span;
 using syntax::TokenStream;
 
-bool parse_edition(const std::string& text, syntax::Edition& out) {
-  if (text == "2015")
-    out = syntax::Edition::E2015;
-  else if (text == "2018")
-    out = syntax::Edition::E2018;
-  else if (text == "2021")
-    out = syntax::Edition::E2021;
-  else if (text == "2024")
-    out = syntax::Edition::E2024;
-  else
-    return false;
-  return true;
+bool edition_of_year(uint32_t year, syntax::Edition& out) {
+  switch (year) {
+    case 2015: out = syntax::Edition::E2015; return true;
+    case 2018: out = syntax::Edition::E2018; return true;
+    case 2021: out = syntax::Edition::E2021; return true;
+    case 2024: out = syntax::Edition::E2024; return true;
+    default: return false;
+  }
 }
 
 // The text as the lexer reads it: CRLF line ends become LF.
@@ -83,8 +77,9 @@ struct File {
   std::string path;
   std::string text;
   syntax::LexResult lexed;
+  std::string out;
+  std::string errors;
 };
-
 // "path:line:col", the call site being the attribute's place.
 std::string place(const File& f, Span at, Span call_site) {
   const Span s = at.lo == syntax::kCallSiteHandle ? call_site : at;
@@ -98,44 +93,45 @@ struct Rewrite {
 };
 
 // Runs the core on one item; false after reporting its errors.
-bool rewrite(const File& f, Rewrite& r) {
+bool rewrite(File& f, Rewrite& r) {
   TokenStream out;
   try {
     out = corvane::expand_attribute(r.item.args, r.item.item);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: internal error: %s\n", place(f, r.item.attr_span, r.item.attr_span).c_str(), e.what());
+    f.errors += place(f, r.item.attr_span, r.item.attr_span) + ": internal error: " + e.what() + "\n";
     return false;
   }
   std::vector<tools::ReportedError> errors;
   if (tools::read_compile_errors(out, errors)) {
-    for (const tools::ReportedError& e : errors)
-      std::fprintf(stderr, "%s: %s\n", place(f, e.at, r.item.attr_span).c_str(), e.message.c_str());
+    for (const tools::ReportedError& e : errors) f.errors += place(f, e.at, r.item.attr_span) + ": " + e.message + "\n";
     return false;
   }
   r.text = syntax::to_text(out);
   return r.ok = true;
 }
 
-bool expand_file(const std::string& path, syntax::Edition edition, bool whole_file) {
-  File f{path, {}, {}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  f.text = normalized(ss.str());
+// A span of the file and what it becomes.
+struct Edit {
+  size_t from;
+  size_t to;
+  const std::string* text;  // null: removed
+};
+
+// Expands the file's items into f.out; false when anything failed. `items`
+// counts the attributed items found.
+bool expand_text(File& f, syntax::Edition edition, bool whole_file, size_t& items) {
+  items = 0;
+  f.text = normalized(f.text);
   f.lexed = syntax::lex(f.text);
   if (f.lexed.error) {
-    std::fprintf(stderr, "%s:%s\n", path.c_str(), syntax::describe_error(*f.lexed.error, f.lexed.map).c_str());
+    f.errors += f.path + ":" + syntax::describe_error(*f.lexed.error, f.lexed.map) + "\n";
     return false;
   }
   syntax::TokenBuffer buffer(f.lexed.tokens);
   syntax::Node file;
   syntax::Error error;
   if (!syntax::parse_file(buffer, file, error, edition)) {
-    std::fprintf(stderr, "%s:%s\n", path.c_str(), syntax::describe_error(error, f.lexed.map).c_str());
+    f.errors += f.path + ":" + syntax::describe_error(error, f.lexed.map) + "\n";
     return false;
   }
 
@@ -145,55 +141,100 @@ bool expand_file(const std::string& path, syntax::Edition edition, bool whole_fi
     rewrites.push_back(Rewrite{std::move(a), false, {}});
     all_ok = rewrite(f, rewrites.back()) && all_ok;
   }
+  items = rewrites.size();
   if (!whole_file) {
     for (const Rewrite& r : rewrites)
-      if (r.ok) std::printf("// %s\n%s\n\n", place(f, r.item.attr_span, r.item.attr_span).c_str(), r.text.c_str());
+      if (r.ok) f.out += "// " + place(f, r.item.attr_span, r.item.attr_span) + "\n" + r.text + "\n\n";
     return all_ok;
   }
-  // The file with each rewritten item in place of its text; an item that
-  // failed stays as written.
+  // The file with each rewritten item in place of its text and the imports
+  // from the crate removed; an item that failed stays as written.
   const Offsets offsets(f.text);
   const SourceMap& map = f.lexed.map;
-  size_t copied = 0;
-  for (const Rewrite& r : rewrites) {
-    if (!r.ok) continue;
-    const size_t from = offsets.at(map.start(r.item.item_span));
-    const size_t to = offsets.at(map.end(r.item.item_span));
-    std::fwrite(f.text.data() + copied, 1, from - copied, stdout);
-    std::fputs(r.text.c_str(), stdout);
-    copied = to;
+  std::vector<Edit> edits;
+  for (const Rewrite& r : rewrites)
+    if (r.ok) edits.push_back({offsets.at(map.start(r.item.item_span)), offsets.at(map.end(r.item.item_span)), &r.text});
+  for (const Span& import : tools::find_crate_imports(file)) {
+    size_t to = offsets.at(map.end(import));
+    // The import's line goes with it when nothing else is on it.
+    if (to < f.text.size() && f.text[to] == '\n') {
+      const size_t from = offsets.at(map.start(import));
+      if (from == 0 || f.text[from - 1] == '\n') ++to;
+    }
+    edits.push_back({offsets.at(map.start(import)), to, nullptr});
   }
-  std::fwrite(f.text.data() + copied, 1, f.text.size() - copied, stdout);
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+  size_t copied = 0;
+  for (const Edit& e : edits) {
+    if (e.from < copied) continue;  // an import inside a rewritten item went with it
+    f.out.append(f.text, copied, e.from - copied);
+    if (e.text != nullptr) f.out += *e.text;
+    copied = e.to;
+  }
+  f.out.append(f.text, copied, std::string::npos);
   return all_ok;
 }
 
+struct ToolText {
+  std::string out;
+  std::string errors;
+};
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  syntax::Edition edition = syntax::Edition::E2021;
-  bool whole_file = false;
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--edition") {
-      if (i + 1 >= argc || !parse_edition(argv[++i], edition)) {
-        std::fprintf(stderr, "--edition needs 2015, 2018, 2021 or 2024\n");
-        return 2;
-      }
-    } else if (arg == "--whole-file") {
-      whole_file = true;
-    } else if (arg == "-h" || arg == "--help") {
-      std::printf("usage: corvane-expand [--edition 2015|2018|2021|2024] [--whole-file] FILE...\n");
-      return 0;
-    } else {
-      paths.push_back(arg);
-    }
+// The C boundary of the tool: no C++ exception crosses it.
+extern "C" {
+
+struct CorvaneToolResult {
+  const char* out;
+  size_t out_len;
+  const char* errors;
+  size_t errors_len;
+  // Attributed items found; `ok` is 0 when an error was reported.
+  uint32_t items;
+  uint32_t ok;
+  void* owner;
+};
+
+void corvane_tool_expand(const char* path, size_t path_len, const char* text, size_t text_len, uint32_t edition_year,
+                         uint32_t whole_file, CorvaneToolResult* result) {
+  *result = CorvaneToolResult{nullptr, 0, nullptr, 0, 0, 0, nullptr};
+  ToolText* owned = nullptr;
+  try {
+    owned = new ToolText;
+    File f{std::string(path, path_len), std::string(text, text_len), {}, {}, {}};
+    syntax::Edition edition = syntax::Edition::E2021;
+    size_t items = 0;
+    bool ok = false;
+    if (!edition_of_year(edition_year, edition))
+      f.errors = "unknown edition " + std::to_string(edition_year) + ": 2015, 2018, 2021 or 2024\n";
+    else
+      ok = expand_text(f, edition, whole_file != 0, items);
+    owned->out = std::move(f.out);
+    owned->errors = std::move(f.errors);
+    result->items = static_cast<uint32_t>(items);
+    result->ok = ok ? 1 : 0;
+  } catch (const std::exception& e) {
+    if (owned == nullptr) return;  // out of memory before anything could be said
+    owned->out.clear();
+    owned->errors = std::string("internal error: ") + e.what() + "\n";
+    result->ok = 0;
+  } catch (...) {
+    if (owned == nullptr) return;
+    owned->out.clear();
+    owned->errors = "internal error\n";
+    result->ok = 0;
   }
-  if (paths.empty()) {
-    std::fprintf(stderr, "usage: corvane-expand [--edition 2015|2018|2021|2024] [--whole-file] FILE...\n");
-    return 2;
-  }
-  bool ok = true;
-  for (const std::string& path : paths) ok = expand_file(path, edition, whole_file) && ok;
-  return ok ? 0 : 1;
+  result->out = owned->out.data();
+  result->out_len = owned->out.size();
+  result->errors = owned->errors.data();
+  result->errors_len = owned->errors.size();
+  result->owner = owned;
 }
+
+void corvane_tool_free(CorvaneToolResult* result) {
+  delete static_cast<ToolText*>(result->owner);
+  *result = CorvaneToolResult{nullptr, 0, nullptr, 0, 0, 0, nullptr};
+}
+
+}  // extern "C"

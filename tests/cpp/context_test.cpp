@@ -62,5 +62,16 @@ TEST(Context, ImplTraitAssociatedTypes) {
   EXPECT_TRUE(c.supertraits.empty());
 }
 
+TEST(Context, LifetimeNamesOfTheWholeItem) {
+  corvane_test::Parsed impl = corvane_test::parse_item(
+      "impl<'a> Tr<'a> for S where 'a: 'static {\n"
+      "  async fn f<'b>(&'c self) -> &'d u8 { 'e: loop { m!('g, 'h'); } }\n"
+      "  type T = for<'k> fn(&'k u8);\n"
+      "}");
+  NameSet names = collect_lifetime_names(impl.node);
+  for (const char* name : {"a", "static", "b", "c", "d", "e", "g", "k"}) EXPECT_TRUE(names.contains(name)) << name;
+  for (const char* name : {"h", "f", "Tr", "S", "u8", "m"}) EXPECT_FALSE(names.contains(name)) << name;
+}
+
 }  // namespace
 }  // namespace corvane

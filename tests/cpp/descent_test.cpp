@@ -1,6 +1,5 @@
-// Every node kind, walked by the two self walkers: for each kind a case with
-// `Self` (for HasSelf) and `self` (for ReplaceSelf) written inside a node of
-// that kind, and whether the walker finds it. A kind missing here fails the
+// Every node kind, walked by the self walker: for each kind a case with
+// `Self` written inside a node of that kind, and whether the walker finds it. A kind missing here fails the
 // coverage test, so a kind added to the tree cannot be forgotten.
 
 #include <memory>
@@ -16,164 +15,156 @@ namespace {
 using syntax::Node;
 using syntax::NodeKind;
 
-enum class Renamed { Yes, No, NotInABody };
-
 struct Row {
   NodeKind kind;
   // A block, or a trait method signature when it starts with `fn`.
   const char* code;
   bool has_self;
-  Renamed renamed;
-  // The code ReplaceSelf walks; by default `code` with `Self` written `self`.
-  const char* replace_code = nullptr;
 };
 
 #define K(kind) NodeKind::kind
-constexpr Renamed Y = Renamed::Yes;
-constexpr Renamed N = Renamed::No;
-constexpr Renamed S = Renamed::NotInABody;
 
 const Row kRows[] = {
     // attributes and shared pieces
-    {K(Attr), "{ #[Self] let x = 1; }", false, Y},
-    {K(AttrArgs), "{ #[a = Self] let x = 1; }", false, Y},
-    {K(TokenTree), "{ #[a(Self)] let x = 1; }", false, N},
-    {K(Visibility), "{ pub(in Self) struct S; }", false, N},
-    {K(Name), "{ macro_rules! Self { () => {} } }", false, N},
-    {K(Lifetime), "{ let x: &'Self u8; }", false, Y},
-    {K(Label), "{ 'Self: loop {} }", false, Y},
-    {K(MacroCall), "{ m!(Self); }", true, Y},
+    {K(Attr), "{ #[Self] let x = 1; }", false},
+    {K(AttrArgs), "{ #[a = Self] let x = 1; }", false},
+    {K(TokenTree), "{ #[a(Self)] let x = 1; }", false},
+    {K(Visibility), "{ pub(in Self) struct S; }", false},
+    {K(Name), "{ macro_rules! Self { () => {} } }", false},
+    {K(Lifetime), "{ let x: &'Self u8; }", false},
+    {K(Label), "{ 'Self: loop {} }", false},
+    {K(MacroCall), "{ m!(Self); }", true},
     // paths
-    {K(Path), "{ Self; }", true, Y},
-    {K(QSelf), "{ <Self>::f(); }", true, Y},
-    {K(PathSegment), "{ Self::f(); }", true, N},
-    {K(GenericArgs), "{ f::<Self>(); }", true, Y},
-    {K(ParenArgs), "{ let x: Box<dyn Fn(Self)>; }", true, Y},
-    {K(LifetimeArg), "{ let x: S<'Self>; }", false, Y},
-    {K(TypeArg), "{ let x: Vec<Self>; }", true, Y},
-    {K(ConstArg), "{ let x: A<{ Self }>; }", true, Y},
-    {K(AssocTypeArg), "{ let x: dyn I<Item = Self>; }", true, Y},
-    {K(AssocConstArg), "{ let x: A<N = { Self }>; }", true, Y},
+    {K(Path), "{ Self; }", true},
+    {K(QSelf), "{ <Self>::f(); }", true},
+    {K(PathSegment), "{ Self::f(); }", true},
+    {K(GenericArgs), "{ f::<Self>(); }", true},
+    {K(ParenArgs), "{ let x: Box<dyn Fn(Self)>; }", true},
+    {K(LifetimeArg), "{ let x: S<'Self>; }", false},
+    {K(TypeArg), "{ let x: Vec<Self>; }", true},
+    {K(ConstArg), "{ let x: A<{ Self }>; }", true},
+    {K(AssocTypeArg), "{ let x: dyn I<Item = Self>; }", true},
+    {K(AssocConstArg), "{ let x: A<N = { Self }>; }", true},
     // generics and bounds
-    {K(GenericParams), "{ let f: for<T: Into<Self>> fn(); }", true, Y},
-    {K(ForBinder), "{ let f: for<T: Into<Self>> fn(); }", true, Y},
-    {K(TypeParam), "{ let f: for<T: Into<Self>> fn(); }", true, Y},
-    {K(LifetimeParam), "{ let f: for<'Self> fn(); }", false, Y},
-    {K(ConstParam), "{ let f: for<const N: Self> fn(); }", true, Y},
-    {K(WhereClause), "fn f() where Self: Sized", true, S},
-    {K(WhereClause), "{ fn g() where Self: Sized {} }", false, N},
-    {K(WherePred), "fn f() where Vec<Self>: Sized", true, S},
-    {K(TraitBound), "{ let x: impl Into<Self>; }", true, Y},
-    {K(TraitBound), "{ let x: dyn Self; }", false, Y},
-    {K(LifetimeBound), "{ let x: dyn A + 'Self; }", false, Y},
-    {K(UseBound), "{ let x: impl A + use<Self>; }", false, Y},
+    {K(GenericParams), "{ let f: for<T: Into<Self>> fn(); }", true},
+    {K(ForBinder), "{ let f: for<T: Into<Self>> fn(); }", true},
+    {K(TypeParam), "{ let f: for<T: Into<Self>> fn(); }", true},
+    {K(LifetimeParam), "{ let f: for<'Self> fn(); }", false},
+    {K(ConstParam), "{ let f: for<const N: Self> fn(); }", true},
+    {K(WhereClause), "fn f() where Self: Sized", true},
+    {K(WhereClause), "{ fn g() where Self: Sized {} }", false},
+    {K(WherePred), "fn f() where Vec<Self>: Sized", true},
+    {K(TraitBound), "{ let x: impl Into<Self>; }", true},
+    {K(TraitBound), "{ let x: dyn Self; }", false},
+    {K(LifetimeBound), "{ let x: dyn A + 'Self; }", false},
+    {K(UseBound), "{ let x: impl A + use<Self>; }", false},
     // signatures (HasSelf walks them; in a body they belong to nested items)
-    {K(Signature), "fn f(x: Self)", true, S},
-    {K(ParamList), "{ let f: fn(Self); }", true, Y},
-    {K(Param), "{ let f: fn(x: Self); }", true, Y},
-    {K(RetType), "{ let f: fn() -> Self; }", true, Y},
-    {K(SelfParam), "fn f(&self)", true, S},
-    // items: skipped by both walkers, a `macro_rules!` definition's tokens aside
-    {K(Fn), "{ fn g() -> Self { Self } }", false, N},
-    {K(Struct), "{ struct S(Self); }", false, N},
-    {K(Union), "{ union U { a: Self } }", false, N},
-    {K(Enum), "{ enum E { A(Self) } }", false, N},
-    {K(Variant), "{ enum E { A(Self) } }", false, N},
-    {K(NamedFields), "{ struct S { a: Self } }", false, N},
-    {K(NamedField), "{ struct S { a: Self } }", false, N},
-    {K(TupleFields), "{ struct S(Self); }", false, N},
-    {K(TupleField), "{ struct S(Self); }", false, N},
-    {K(Trait), "{ trait T { fn f() -> Self; } }", false, N},
-    {K(TraitAlias), "{ trait A = Into<Self>; }", false, N},
-    {K(Impl), "{ impl A { fn f() -> Self { Self } } }", false, N},
-    {K(Mod), "{ mod m { fn f() -> Self { Self } } }", false, N},
-    {K(Use), "{ use Self::A; }", false, N},
-    {K(UseTree), "{ use Self::{A}; }", false, N},
-    {K(Const), "{ const C: Self = Self; }", false, N},
-    {K(Static), "{ static S: Self = Self; }", false, N},
-    {K(TypeAlias), "{ type A = Self; }", false, N},
-    {K(ExternCrate), "{ extern crate self as b; }", false, N},
-    {K(ExternBlock), "{ extern \"C\" { fn f() -> Self; } }", false, N},
-    {K(MacroItem), "{ macro_rules! m { () => { Self } } }", false, Y},
-    {K(Verbatim), "{ unsafe extern crate Self; }", false, N},
+    {K(Signature), "fn f(x: Self)", true},
+    {K(ParamList), "{ let f: fn(Self); }", true},
+    {K(Param), "{ let f: fn(x: Self); }", true},
+    {K(RetType), "{ let f: fn() -> Self; }", true},
+    {K(SelfParam), "fn f(&self)", true},
+    // items: skipped
+    {K(Fn), "{ fn g() -> Self { Self } }", false},
+    {K(Struct), "{ struct S(Self); }", false},
+    {K(Union), "{ union U { a: Self } }", false},
+    {K(Enum), "{ enum E { A(Self) } }", false},
+    {K(Variant), "{ enum E { A(Self) } }", false},
+    {K(NamedFields), "{ struct S { a: Self } }", false},
+    {K(NamedField), "{ struct S { a: Self } }", false},
+    {K(TupleFields), "{ struct S(Self); }", false},
+    {K(TupleField), "{ struct S(Self); }", false},
+    {K(Trait), "{ trait T { fn f() -> Self; } }", false},
+    {K(TraitAlias), "{ trait A = Into<Self>; }", false},
+    {K(Impl), "{ impl A { fn f() -> Self { Self } } }", false},
+    {K(Mod), "{ mod m { fn f() -> Self { Self } } }", false},
+    {K(Use), "{ use Self::A; }", false},
+    {K(UseTree), "{ use Self::{A}; }", false},
+    {K(Const), "{ const C: Self = Self; }", false},
+    {K(Static), "{ static S: Self = Self; }", false},
+    {K(TypeAlias), "{ type A = Self; }", false},
+    {K(ExternCrate), "{ extern crate self as b; }", false},
+    {K(ExternBlock), "{ extern \"C\" { fn f() -> Self; } }", false},
+    {K(MacroItem), "{ macro_rules! m { () => { Self } } }", false},
+    {K(Verbatim), "{ unsafe extern crate Self; }", false},
     // types
-    {K(TypePath), "{ let x: Self; }", true, Y},
-    {K(TypeRef), "{ let x: &Self; }", true, Y},
-    {K(TypePtr), "{ let x: *const Self; }", true, Y},
-    {K(TypeSlice), "{ let x: &[Self]; }", true, Y},
-    {K(TypeArray), "{ let x: [Self; 1]; }", true, Y},
-    {K(TypeTuple), "{ let x: (Self,); }", true, Y},
-    {K(TypeParen), "{ let x: (Self); }", true, Y},
-    {K(TypeFnPtr), "{ let f: fn(Self); }", true, Y},
-    {K(TypeImplTrait), "{ let x: impl Into<Self>; }", true, Y},
-    {K(TypeDynTrait), "{ let x: dyn Into<Self>; }", true, Y},
-    {K(TypeMacro), "{ let x: m!(Self); }", true, Y},
-    {K(TypeGroup), "{ let x: $(Self); }", true, Y},
-    // patterns (`self` is not a pattern path, so ReplaceSelf gets forms it renames)
-    {K(PatIdent), "{ let x @ Self::A = v; }", true, Y, "{ let x @ self = v; }"},
-    {K(PatRange), "{ match v { Self::A..=Self::B => {} } }", true, Y, "{ match v { self..=1 => {} } }"},
-    {K(PatRef), "{ let &Self::A = v; }", true, Y, "{ let &self = v; }"},
-    {K(PatTuple), "{ let (Self::A,) = v; }", true, Y, "{ let (self,) = v; }"},
-    {K(PatParen), "{ let (Self::A) = v; }", true, Y, "{ let (self) = v; }"},
-    {K(PatSlice), "{ let [Self::A] = v; }", true, Y, "{ let [self] = v; }"},
-    {K(PatPath), "{ let Self::A = v; }", true, Y, "{ let <self>::A = v; }"},
-    {K(PatTupleStruct), "{ let Self(a) = v; }", false, Y},
-    {K(PatTupleStruct), "{ let S(Self::A) = v; }", true, Y, "{ let S(self) = v; }"},
-    {K(PatStruct), "{ let Self { a } = v; }", false, Y},
-    {K(PatField), "{ let S { a: Self::A } = v; }", true, Y, "{ let S { a: self } = v; }"},
-    {K(PatOr), "{ let Self::A | Self::B = v; }", true, Y, "{ let self | b = v; }"},
-    {K(PatMacro), "{ let m!(Self) = v; }", true, Y},
-    {K(PatConst), "{ let const { Self } = v; }", true, Y},
-    {K(PatGroup), "{ let $(Self::A) = v; }", true, Y, "{ let $(self) = v; }"},
-    {K(PatVerbatim), "{ let box Self::A = v; }", false, N, "{ let box self = v; }"},
+    {K(TypePath), "{ let x: Self; }", true},
+    {K(TypeRef), "{ let x: &Self; }", true},
+    {K(TypePtr), "{ let x: *const Self; }", true},
+    {K(TypeSlice), "{ let x: &[Self]; }", true},
+    {K(TypeArray), "{ let x: [Self; 1]; }", true},
+    {K(TypeTuple), "{ let x: (Self,); }", true},
+    {K(TypeParen), "{ let x: (Self); }", true},
+    {K(TypeFnPtr), "{ let f: fn(Self); }", true},
+    {K(TypeImplTrait), "{ let x: impl Into<Self>; }", true},
+    {K(TypeDynTrait), "{ let x: dyn Into<Self>; }", true},
+    {K(TypeMacro), "{ let x: m!(Self); }", true},
+    {K(TypeGroup), "{ let x: $(Self); }", true},
+    // patterns
+    {K(PatIdent), "{ let x @ Self::A = v; }", true},
+    {K(PatRange), "{ match v { Self::A..=Self::B => {} } }", true},
+    {K(PatRef), "{ let &Self::A = v; }", true},
+    {K(PatTuple), "{ let (Self::A,) = v; }", true},
+    {K(PatParen), "{ let (Self::A) = v; }", true},
+    {K(PatSlice), "{ let [Self::A] = v; }", true},
+    {K(PatPath), "{ let Self::A = v; }", true},
+    {K(PatTupleStruct), "{ let Self(a) = v; }", false},
+    {K(PatTupleStruct), "{ let S(Self::A) = v; }", true},
+    {K(PatStruct), "{ let Self { a } = v; }", false},
+    {K(PatField), "{ let S { a: Self::A } = v; }", true},
+    {K(PatOr), "{ let Self::A | Self::B = v; }", true},
+    {K(PatMacro), "{ let m!(Self) = v; }", true},
+    {K(PatConst), "{ let const { Self } = v; }", true},
+    {K(PatGroup), "{ let $(Self::A) = v; }", true},
+    {K(PatVerbatim), "{ let box Self::A = v; }", false},
     // statements and blocks
-    {K(Block), "{ { Self } }", true, Y},
-    {K(LetStmt), "{ let x = Self; }", true, Y},
-    {K(ExprStmt), "{ Self; }", true, Y},
-    {K(MacroStmt), "{ m!(Self); }", true, Y},
+    {K(Block), "{ { Self } }", true},
+    {K(LetStmt), "{ let x = Self; }", true},
+    {K(ExprStmt), "{ Self; }", true},
+    {K(MacroStmt), "{ m!(Self); }", true},
     // expressions
-    {K(ExprPath), "{ Self }", true, Y},
-    {K(ExprArray), "{ [Self] }", true, Y},
-    {K(ExprRepeat), "{ [Self; 2] }", true, Y},
-    {K(ExprTuple), "{ (Self,) }", true, Y},
-    {K(ExprParen), "{ (Self) }", true, Y},
-    {K(ExprBlock), "{ 'a: { Self } }", true, Y},
-    {K(ExprUnsafe), "{ unsafe { Self } }", true, Y},
-    {K(ExprAsync), "{ async move { Self } }", true, Y},
-    {K(ExprConst), "{ const { Self } }", true, Y},
-    {K(ExprCall), "{ f(Self) }", true, Y},
-    {K(ExprMethodCall), "{ x.f(Self) }", true, Y},
-    {K(ExprField), "{ Self.x }", true, Y},
-    {K(ExprAwait), "{ Self.await }", true, Y},
-    {K(ExprIndex), "{ x[Self] }", true, Y},
-    {K(ExprTry), "{ Self? }", true, Y},
-    {K(ExprUnary), "{ -Self }", true, Y},
-    {K(ExprRef), "{ &mut Self }", true, Y},
-    {K(ExprCast), "{ x as Self }", true, Y},
-    {K(ExprBinary), "{ x + Self }", true, Y},
-    {K(ExprAssign), "{ x = Self }", true, Y},
-    {K(ExprCompoundAssign), "{ x += Self }", true, Y},
-    {K(ExprRange), "{ x..Self }", true, Y},
-    {K(ExprLet), "{ if let x = Self {} }", true, Y},
-    {K(ExprIf), "{ if Self {} }", true, Y},
-    {K(ExprWhile), "{ while Self {} }", true, Y},
-    {K(ExprLoop), "{ loop { Self } }", true, Y},
-    {K(ExprFor), "{ for x in Self {} }", true, Y},
-    {K(ExprMatch), "{ match Self {} }", true, Y},
-    {K(MatchArm), "{ match x { _ => Self } }", true, Y},
-    {K(ExprClosure), "{ || Self }", true, Y},
-    {K(ClosureParam), "{ |x: Self| x }", true, Y},
-    {K(ExprBreak), "{ loop { break Self } }", true, Y},
-    {K(ExprContinue), "{ loop { continue 'Self } }", false, Y},
-    {K(ExprReturn), "{ return Self }", true, Y},
-    {K(ExprYield), "{ yield Self }", true, Y},
-    {K(ExprBecome), "{ become f(Self) }", true, Y},
-    {K(ExprStruct), "{ Self { x: 1 } }", false, Y},
-    {K(ExprStruct), "{ S { x: Self } }", true, Y},
-    {K(FieldValue), "{ S { x: Self } }", true, Y},
-    {K(ExprMacro), "{ m!(Self) + 1 }", true, Y},
-    {K(ExprGroup), "{ $(Self) }", true, Y},
-    {K(ExprVerbatim), "{ try { Self } }", false, N},
+    {K(ExprPath), "{ Self }", true},
+    {K(ExprArray), "{ [Self] }", true},
+    {K(ExprRepeat), "{ [Self; 2] }", true},
+    {K(ExprTuple), "{ (Self,) }", true},
+    {K(ExprParen), "{ (Self) }", true},
+    {K(ExprBlock), "{ 'a: { Self } }", true},
+    {K(ExprUnsafe), "{ unsafe { Self } }", true},
+    {K(ExprAsync), "{ async move { Self } }", true},
+    {K(ExprConst), "{ const { Self } }", true},
+    {K(ExprCall), "{ f(Self) }", true},
+    {K(ExprMethodCall), "{ x.f(Self) }", true},
+    {K(ExprField), "{ Self.x }", true},
+    {K(ExprAwait), "{ Self.await }", true},
+    {K(ExprIndex), "{ x[Self] }", true},
+    {K(ExprTry), "{ Self? }", true},
+    {K(ExprUnary), "{ -Self }", true},
+    {K(ExprRef), "{ &mut Self }", true},
+    {K(ExprCast), "{ x as Self }", true},
+    {K(ExprBinary), "{ x + Self }", true},
+    {K(ExprAssign), "{ x = Self }", true},
+    {K(ExprCompoundAssign), "{ x += Self }", true},
+    {K(ExprRange), "{ x..Self }", true},
+    {K(ExprLet), "{ if let x = Self {} }", true},
+    {K(ExprIf), "{ if Self {} }", true},
+    {K(ExprWhile), "{ while Self {} }", true},
+    {K(ExprLoop), "{ loop { Self } }", true},
+    {K(ExprFor), "{ for x in Self {} }", true},
+    {K(ExprMatch), "{ match Self {} }", true},
+    {K(MatchArm), "{ match x { _ => Self } }", true},
+    {K(ExprClosure), "{ || Self }", true},
+    {K(ClosureParam), "{ |x: Self| x }", true},
+    {K(ExprBreak), "{ loop { break Self } }", true},
+    {K(ExprContinue), "{ loop { continue 'Self } }", false},
+    {K(ExprReturn), "{ return Self }", true},
+    {K(ExprYield), "{ yield Self }", true},
+    {K(ExprBecome), "{ become f(Self) }", true},
+    {K(ExprStruct), "{ Self { x: 1 } }", false},
+    {K(ExprStruct), "{ S { x: Self } }", true},
+    {K(FieldValue), "{ S { x: Self } }", true},
+    {K(ExprMacro), "{ m!(Self) + 1 }", true},
+    {K(ExprGroup), "{ $(Self) }", true},
+    {K(ExprVerbatim), "{ try { Self } }", false},
 };
 #undef K
 
@@ -186,11 +177,6 @@ const NodeKind kWordless[] = {
 };
 
 bool is_signature(const char* code) { return std::string_view(code).substr(0, 2) == "fn"; }
-
-std::string with_lower_self(std::string code) {
-  for (size_t at = code.find("Self"); at != std::string::npos; at = code.find("Self", at)) code[at] = 's';
-  return code;
-}
 
 // A node of `kind` below `root` (or `root` itself) whose tokens hold `word`
 // as an identifier.
@@ -221,26 +207,6 @@ TEST(Descent, HasSelfOverEveryKind) {
         << kind << ": no such node around the word in " << row.code;
     bool found = is_signature(row.code) ? has_self_in_sig(*walked) : has_self_in_block(*walked);
     EXPECT_EQ(found, row.has_self) << kind << ": " << row.code;
-  }
-}
-
-TEST(Descent, ReplaceSelfOverEveryKind) {
-  for (const Row& row : kRows) {
-    if (row.renamed == Renamed::NotInABody) continue;
-    std::string kind(syntax::kind_name(row.kind));
-    std::string code = row.replace_code ? row.replace_code : with_lower_self(row.code);
-    Node* walked = nullptr;
-    corvane_test::Parsed p = parse_row(code, walked);
-    EXPECT_TRUE(kind_holds(p.node, row.kind, "self")) << kind << ": no such node around `self` in " << code;
-    std::string before = p.text();
-    ReplaceSelf walker;
-    walker.visit(*walked);
-    std::string after = p.text();
-    if (row.renamed == Renamed::Yes) {
-      EXPECT_NE(after.find("__self"), std::string::npos) << kind << ": " << code;
-    } else {
-      EXPECT_EQ(after, before) << kind << ": " << code;
-    }
   }
 }
 
@@ -305,10 +271,6 @@ TEST(Descent, TreesAtTheParserLimitAreWalkedToTheBottom) {
       EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
       corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
       EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
-      corvane_test::Parsed with_value = corvane_test::parse_block(s.make(n, "self"));
-      ReplaceSelf replace;
-      replace.visit(with_value.node);
-      EXPECT_NE(with_value.text().find("__self"), std::string::npos) << s.name;
     });
   }
 }
@@ -344,7 +306,6 @@ TEST(Descent, DeeperTreesStopAtTheWalkLimitWithoutFailing) {
   if (corvane_test::kFramesAreCapped) GTEST_SKIP() << "walks deeper than ThreadSanitizer records";
   Node chain = deep::reference_chain(200000);
   deep::on_fixed_stack([](Node& t) { EXPECT_FALSE(has_self_in_sig(t)); }, chain);
-  deep::on_fixed_stack([](Node& t) { ReplaceSelf().visit(t); }, chain);
   deep::on_fixed_stack(
       [](Node& t) {
         CollectLifetimes walker;

@@ -204,8 +204,9 @@ TokenStream decode(const syntax::Vec<CorvaneToken>& records, const std::string& 
     t.kind = static_cast<TokenKind>(r.kind);
     t.delimiter = static_cast<Delimiter>(r.delimiter);
     t.spacing = static_cast<Spacing>(r.spacing);
-    t.span = Span{r.span.lo, r.span.hi, r.span.mixed_site != 0};
-    t.group_span = Span{r.group_span.lo, r.group_span.hi, r.group_span.mixed_site != 0};
+    t.span = Span{r.span.lo, r.span.hi, r.span.hygiene == kHygieneMixedSite, r.span.hygiene == kHygieneCallSite};
+    t.group_span = Span{r.group_span.lo, r.group_span.hi, r.group_span.hygiene == kHygieneMixedSite,
+                        r.group_span.hygiene == kHygieneCallSite};
     t.text = std::string(body);
     out.push_back(t);
   }

@@ -24,15 +24,6 @@ using syntax::Token;
 using syntax::TokenStream;
 using corvane_test::text_of;
 
-const std::string kWithBody =
-    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
-    "clippy::async_yields_async, clippy::diverging_sub_expression, clippy::let_unit_value, "
-    "clippy::needless_arbitrary_self_type, clippy::no_effect_underscore_binding, clippy::shadow_same, "
-    "clippy::type_complexity, clippy::type_repetition_in_bounds, clippy::used_underscore_binding)]";
-const std::string kWithoutBody =
-    "#[allow(unknown_lints, renamed_and_removed_lints, elided_named_lifetimes, mismatched_lifetime_syntaxes, "
-    "clippy::type_complexity, clippy::type_repetition_in_bounds)]";
-
 // The rewritten return type for output `r`.
 std::string future(const std::string& r) {
   return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
@@ -40,7 +31,7 @@ std::string future(const std::string& r) {
 
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
-         "> { #[allow(unreachable_code)] return __ret; }";
+         "> { return __ret; }";
 }
 
 struct Expanded {
@@ -123,7 +114,7 @@ TEST(TransformSig, Goldens) {
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
            " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
-       "{ Box::pin(async move { let __self = self; let _: () = {}; }) }"},
+       "{ Box::pin(async move { let _ = &self; let _: () = {}; }) }"},
       {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"?Send", "trait Api { async fn ping(&self) {} }",
@@ -135,8 +126,7 @@ TEST(TransformSig, Goldens) {
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
            " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("bool") +
-           " let mut __self = self; let value = value; let __ret: bool = { true }; "
-           "#[allow(unreachable_code)] __ret }) }"},
+           " let _ = &self; let value = value; match () { () => { true } } }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
        "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
        "{ Box::pin(async move { let t = t; let _: () = {}; }) }"},
@@ -148,7 +138,7 @@ TEST(TransformSig, Goldens) {
            " where 'a: 'corvane + 'b, 'b: 'corvane + , T: 'corvane + Into<u8>",
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
-       "{ Box::pin(async move { " + guard("u8") + " let __ret: u8 = { 1 }; #[allow(unreachable_code)] __ret }) }"},
+       "{ Box::pin(async move { " + guard("u8") + " match () { () => { 1 } } }) }"},
       {"outer lifetime used by a parameter",
        "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
@@ -161,23 +151,41 @@ TEST(TransformSig, Goldens) {
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
        "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
-       "{ Box::pin(async move { let __self = self; let mut a = a; let (b, mut c) = { let __arg2 = __arg2; __arg2 }; "
+       "{ Box::pin(async move { let _ = &self; let mut a = a; let __arg2 = __arg2; let (b, mut c) = __arg2; "
        "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
-       "fn m<'life0, 'corvane>(self, x: String, y: u8, z: &'life0 u8) " + future("()") +
+       "fn m<'life0, 'corvane>(mut self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
-       "{ Box::pin(async move { let mut __self = self; let mut x = x; let x = &mut x; let y = &y; "
+       "{ Box::pin(async move { let _ = &self; let mut x = x; let x = &mut x; let y = y; let y = &y; "
        "let mut z = z; let _: () = {}; }) }"},
+      {"a binding with a sub-pattern takes a positional name",
+       "impl S for X { async fn m(ref x @ (ref a, _): (u8, u8), mut y @ _: u8) {} }",
+       "fn m<'corvane>(__arg0: (u8, u8), mut __arg1: u8) " + future("()"),
+       "{ Box::pin(async move { let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
+       "let __arg1 = __arg1; let mut y @ _ = __arg1; let _: () = {}; }) }"},
+      {"a pattern binding by ref mut needs a mutable argument",
+       "impl S for X { async fn m((ref mut a, ref b): (u8, u8), S { ref mut c, .. }: S, (&mut ref mut d,): (&mut u8,)) {} }",
+       "", "{ Box::pin(async move { let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
+       "let mut __arg1 = __arg1; let S { ref mut c, .. } = __arg1; let __arg2 = __arg2; let (&mut ref mut d,) = __arg2; "
+       "let _: () = {}; }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
-           " let __ret: Self = { Self::make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { Self::make() } } }) }"},
       {"written predicates first", "impl S for X { async fn w<T>(t: T) where T: Send {} }",
        "fn w<'corvane, T>(t: T) " + future("()") + " where T: Send, T: 'corvane +", ""},
       {"elided output lifetime stays elided", "trait T { async fn name(&self, k: &[&u8]) -> &str; }",
        "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
            " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
        ""},
+      {"generated lifetimes skip the names the item writes",
+       "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
+       "fn f<'life1, 'life0, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl 'corvane1 + "
+       "Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + 'corvane1>> "
+       "where 'life0: 'corvane1 + , 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       ""},
+      {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
+       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
            " where 'life0: 'corvane",
@@ -223,49 +231,53 @@ TEST(TransformBlock, Goldens) {
        "fn f<'life0, 'life1, 'corvane>(&'life0 self, x: u8, __arg2: (u8, u8), __arg3: String, r: &'life1 str) " +
            future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
        "{ Box::pin(async move { " + guard("u8") +
-           " let __self = self; let x = x; let (a, b) = { let __arg2 = __arg2; __arg2 }; let __arg3 = __arg3; "
-           "let __ret: u8 = { __self.g(x + a + b) }; #[allow(unreachable_code)] __ret }) }"},
+           " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
+           "match () { () => { self.g(x + a + b) } } }) }"},
       {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
-       "{ Box::pin(async move { let mut __self = self; let _: () = { __self.n += 1; }; }) }"},
+       "{ Box::pin(async move { let _ = &self; let _: () = { self.n += 1; }; }) }"},
       {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
        "{ Box::pin(async move { " + guard("()") +
-           " let __self = self; let __ret: () = { __self.go() }; #[allow(unreachable_code)] __ret }) }"},
-      {"no receiver, no renaming", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
+           " let _ = &self; match () { () => { self.go() } } }) }"},
+      {"no receiver", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
        "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
       {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
        "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
        "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
        "let _: () = {}; }) }"},
+      {"cfg on every binding statement, lint levels on the last",
+       "impl S for X { async fn f(#[allow(unused)] #[cfg(unix)] (a, b): (u8, u8), #[cfg(unix)] #[deny(unused)] ref x: u8) {} }",
+       "", "{ Box::pin(async move { #[cfg(unix)] let __arg0 = __arg0; #[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
+       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; let _: () = {}; }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
-               " let __self = self; let __ret: _ = { 0..1 }; #[allow(unreachable_code)] __ret }) }"},
+               " let _ = &self; match () { () => { 0..1 } } }) }"},
       {"impl Trait associated type, no parameters",
        "impl S for X { async fn get() -> Self::Fut { make() } type Fut = impl Future<Output = u8>; }", "",
        "{ Box::pin(async move { make() }) }"},
       {"impl Trait associated type, receiver",
        "impl S for X { type Fut = impl Future<Output = u8>; async fn get(&self) -> Option<Self::Fut> { self.make() } }",
-       "", "{ Box::pin(async move { let __self = self; { __self.make() } }) }"},
+       "", "{ Box::pin(async move { let _ = &self; { self.make() } }) }"},
       {"impl Trait associated type, only reference parameters",
        "impl S for X { type Fut = impl Future<Output = u8>; async fn peek(v: &u8) -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { { make() } }) }"},
       {"concrete associated type",
        "impl S for X { type Fut = Box<impl Future<Output = u8>>; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
-           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
       {"qualified associated type",
        "impl S for X { type Fut = impl F; async fn get() -> <Self as Tr>::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard(" <Self as Tr>::Fut") +
-           " let __ret: <Self as Tr>::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
       {"trait default never sees an impl Trait associated type",
        "trait T { type Fut; async fn get() -> Self::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("Self::Fut") +
-           " let __ret: Self::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
-      {"self in closures and macros, not in nested items",
-       "impl S for X { async fn f(&self) { let c = || self.n; m!(self.x); fn inner(&self) { self.x } "
+           " match () { () => { make() } } }) }"},
+      {"self stays as written, in closures, macros and strings",
+       "impl S for X { async fn f(&self, __self: u8) { let c = || self.n; m!(self.x); format!(\"{self}\"); "
        "n!(fn g() {} self.y); } }",
        "",
-       "{ Box::pin(async move { let __self = self; let _: () = { let c = || __self.n; m!(__self.x); "
-       "fn inner(&self) { self.x } n!(fn g() {} self.y); }; }) }"},
+       "{ Box::pin(async move { let _ = &self; let __self = __self; let _: () = { let c = || self.n; m!(self.x); "
+       "format!(\"{self}\"); n!(fn g() {} self.y); }; }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -277,17 +289,17 @@ TEST(Expand, Members) {
       "trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] async fn decl(&self); "
       "async fn def() { Self::g().await } }");
   EXPECT_EQ(t.text(),
-            text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"] " + kWithoutBody +
+            text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " + future("()") +
+                    " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
                     " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
                     "let _: () = { Self::g().await }; }) } }"));
 
   Expanded i = expand_source(
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
-  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline] " + kWithBody +
+  EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
-                              " where 'life0: 'corvane, Self: 'corvane; " + kWithBody + " fn def<'corvane>() " +
+                              " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
 
   const char* untouched = "trait T { const N: u8 = 1; type A: Send; fn f(&self) -> u8 { 1 } unsafe fn g(); }";
@@ -342,21 +354,24 @@ TEST(Expand, BodySpans) {
       "impl T for S {\n"
       "    async fn f(&self, (a, mut b): (u8, u8)) -> impl Send { a }\n"
       "}");
-  // The first `Box` and `pin` are those of the return type.
-  for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")})
+  // The first `Box` and `pin` are those of the return type. The wrapper is
+  // the macro's own code, placed at the written `async`.
+  for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")}) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
-  EXPECT_EQ(e.at(e.token("__self").span), "2:17");  // the receiver's `self`
+    EXPECT_TRUE(t->span.generated) << t->text;
+  }
+  EXPECT_EQ(e.at(e.token("self", 1).span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
   // The guard's `return __ret` is where rustc says the body's type was
-  // fixed: the written return type. The body's value is reported at the end
-  // of the body. Both with mixed-site hygiene.
+  // fixed: the written return type. The body's value, the `match` around
+  // it, is reported at the end of the body. Both with mixed-site hygiene.
   for (const Token* t : {&e.token("__ret", 0), &e.token("return"), &e.token("__ret", 1)}) {
     EXPECT_EQ(e.at(t->span), "2:48") << t->text;
     EXPECT_TRUE(t->span.mixed_site);
   }
-  for (const Token* t : {&e.token("__ret", 2), &e.token("__ret", 3)}) {
-    EXPECT_EQ(e.at(t->span), "2:62");
-    EXPECT_TRUE(t->span.mixed_site);
+  for (const Token* t : {&e.token("match")}) {
+    EXPECT_EQ(e.at(t->span), "2:62") << t->text;
+    EXPECT_TRUE(t->span.mixed_site) << t->text;
   }
   EXPECT_EQ(e.at(e.token("_").span), "2:48");  // the replaced `impl`
   // The positional name points at the whole pattern, with mixed-site hygiene.
@@ -376,24 +391,26 @@ TEST(Expand, ItemThatReadsOnlyAs2015Code) {
       {"`await` as a type, `.await` as a field", "impl T for S { async fn f(x: dyn) -> await { x.await } }",
        "fn f<'corvane>(x: dyn) " + future("await"),
        "{ Box::pin(async move { " + guard("await") +
-           " let x = x; let __ret: await = { x.await }; #[allow(unreachable_code)] __ret }) }"},
+           " let x = x; match () { () => { x.await } } }) }"},
       {"`async` as a path segment", "trait T { type Fut; async fn get() -> async::Fut { make() } }", "",
        "{ Box::pin(async move { " + guard("async::Fut") +
-           " let __ret: async::Fut = { make() }; #[allow(unreachable_code)] __ret }) }"},
+           " match () { () => { make() } } }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
 
-TEST(Expand, LintAttributesComeLast) {
-  Expanded e = expand_source("trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }");
-  const Node& method = e.method();
-  std::vector<std::string> attrs;
-  for (const Element& c : method.children)
-    if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
-  ASSERT_EQ(attrs.size(), 3u);
-  EXPECT_EQ(attrs[1], text_of("#[must_use]"));
-  EXPECT_EQ(attrs[2], text_of(kWithoutBody));
-  for (const Token& t : syntax::print(lint_suppress_with_body())) EXPECT_EQ(t.span, syntax::call_site()) << t.text;
+TEST(Expand, OnlyTheWrittenAttributesStay) {
+  // No lint level is put around the user's code: the generated tokens carry
+  // the expansion's context instead, which lints leave alone.
+  for (const char* source : {"trait T { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8; }",
+                             "impl T for S { #[doc = \"a\"] #[must_use] async fn f(&self) -> u8 { 1 } }"}) {
+    Expanded e = expand_source(source);
+    std::vector<std::string> attrs;
+    for (const Element& c : e.method().children)
+      if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
+    EXPECT_EQ(attrs, (std::vector<std::string>{text_of("#[doc = \"a\"]"), text_of("#[must_use]")})) << source;
+    EXPECT_EQ(e.text().find("allow"), std::string::npos) << source;
+  }
 }
 
 TEST(Expand, PositionalArgIsPure) {
@@ -436,7 +453,7 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
     (parses(mid) ? deepest : too_deep) = mid;
   }
   Expanded e = expand_source(source(deepest));
-  EXPECT_NE(e.text().find("__ret"), std::string::npos);
+  EXPECT_NE(e.text().find("match"), std::string::npos);
 }
 
 // A thousand levels of true nesting, and chains far longer than any limit,

@@ -1,5 +1,6 @@
 // The pieces of tools/corvane-expand: finding the attributed items of a file
-// as the compiler would pass them, and reading compile errors back.
+// as the compiler would pass them and the imports from the crate, and reading
+// compile errors back.
 #include <string>
 #include <vector>
 
@@ -50,6 +51,28 @@ TEST(AttributedItems, FoundAsTheCompilerPassesThem) {
       {"#![corvane] trait A {}", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(found_in(c.source), c.found) << c.source;
+}
+
+TEST(CrateImports, EveryUseOfTheCrateAndNoOther) {
+  const struct {
+    const char* source;
+    const char* found;  // the place of each import found
+  } cases[] = {
+      {"use corvane::corvane;\nuse ::corvane::{self, corvane as c};", "1:1 2:1 "},
+      {"pub(crate) use corvane::*; mod m { use corvane::corvane; } fn f() { use corvane::corvane; }",
+       "1:1 1:36 1:69 "},
+      {"use std::corvane; use corvane_x::corvane; use self::corvane::x; extern crate corvane;", ""},
+  };
+  for (const auto& c : cases) {
+    syntax::LexResult lexed = syntax::lex(c.source);
+    syntax::TokenBuffer buffer(lexed.tokens);
+    syntax::Node file;
+    syntax::Error error;
+    ASSERT_TRUE(syntax::parse_file(buffer, file, error)) << c.source;
+    std::string found;
+    for (const syntax::Span& s : tools::find_crate_imports(file)) found += lexed.map.location(s) + " ";
+    EXPECT_EQ(found, c.found) << c.source;
+  }
 }
 
 TEST(CompileErrors, ReadBackFromTheRendering) {

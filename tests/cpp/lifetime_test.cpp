@@ -106,10 +106,25 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
   for (const Node& l : got.walker.elided) EXPECT_EQ(l.children[0].token.span, l.children[1].token.span);
 }
 
-TEST(CollectLifetimes, NumberingIsPerWalkerAndIgnoresUserNames) {
-  Collected first = collect("x: &'life0 u8, y: &u8");
-  EXPECT_EQ(first.params, "x : & 'life0 u8 , y : & 'life0 u8");
+TEST(CollectLifetimes, NumberingIsPerWalkerAndSkipsTakenNames) {
+  EXPECT_EQ(collect("x: &u8, y: &u8").params, "x : & 'life0 u8 , y : & 'life1 u8");
   EXPECT_EQ(collect("y: &u8").params, "y : & 'life0 u8");
+
+  NameSet taken;
+  for (const char* name : {"life0", "life2", "a"}) taken.insert(name);
+  CollectLifetimes walker(&taken);
+  corvane_test::Parsed type = corvane_test::parse_type("(&u8, &u8, &'_ u8)");
+  walker.visit(type.node);
+  EXPECT_EQ(names(walker.elided), "'life1 'life3 'life4");
+}
+
+TEST(FutureLifetimeName, SkipsTakenNames) {
+  NameSet taken;
+  EXPECT_EQ(future_lifetime_name(nullptr), "corvane");
+  EXPECT_EQ(future_lifetime_name(&taken), "corvane");
+  taken.insert("corvane");
+  taken.insert("corvane1");
+  EXPECT_EQ(future_lifetime_name(&taken), "corvane2");
 }
 
 // ---- AddLifetimeToImplTrait ---------------------------------------------------
@@ -204,8 +219,9 @@ TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
   parenthesize_impl_trait(slot, syntax::Span{7, 7, false});
   EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), "( impl A + B )");
   EXPECT_TRUE(slot.node->is(NodeKind::TypeParen));
-  EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false}));
-  EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false}));
+  // The parentheses are the macro's own, placed at the given token.
+  EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false, true}));
+  EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false, true}));
 }
 
 

@@ -111,90 +111,6 @@ TEST(TokenScans, FindWordsAtAnyDepthButNotInLiteralsOrRawIdentifiers) {
   }
 }
 
-// ---- ReplaceSelf -------------------------------------------------------------
-
-std::string replaced(const std::string& block) {
-  Parsed p = corvane_test::parse_block(block);
-  ReplaceSelf walker;
-  walker.visit(p.node);
-  return p.text();
-}
-
-TEST(ReplaceSelf, RenamesTheReceiverWhereTheBodyUsesIt) {
-  const struct {
-    const char* block;
-    const char* rewritten;  // spaced; "" when unchanged
-  } cases[] = {
-      {"{ self.count += 1; let f = move || self.name.len(); f() }",
-       "{ __self . count + = 1 ; let f = move | | __self . name . len ( ) ; f ( ) }"},
-      {"{ g(&mut self, self); self.f::<T>(); }", "{ g ( & mut __self , __self ) ; __self . f :: < T > ( ) ; }"},
-      {"{ async move { self.x }.await }", "{ async move { __self . x } . await }"},
-      {"{ match self { S { a } if self.ok() => a } }", "{ match __self { S { a } if __self . ok ( ) => a } }"},
-      {"{ let v: [u8; self.n] = x; }", "{ let v : [ u8 ; __self . n ] = x ; }"},
-      // Types, multi-segment paths and literals stay.
-      {"{ Self::new(); Self { a: 1 }; <Self as Tr>::X; self::inner(); m!(\"{self}\") }", ""},
-      // A formatting macro's placeholders name the receiver (`{{` escapes).
-      {"{ format!(\"{self} {self:?} {{self}} {selfish} {}\", self.x) }",
-       "{ format ! ( \"{__self} {__self:?} {{self}} {selfish} {}\" , __self . x ) }"},
-      {"{ m!(std::println!(r#\"{self:>4}\"#), \"{self}\") }", "{ m ! ( std :: println ! ( r#\"{__self:>4}\"# ) , \"{self}\" ) }"},
-      {"{ log::info!(b\"{self}\"); }", ""},
-      // Nested items keep their own receivers.
-      {"{ fn inner(&self) { self.x } impl A { fn f(self) -> Self { self } } }", ""},
-      {"{ struct S { f: [u8; self.n] } trait T { fn f(&self) { self.g() } } }", ""},
-      // Macro tokens: rewritten unless `fn` occurs among them.
-      {"{ m!(self.x); }", "{ m ! ( __self . x ) ; }"},
-      {"{ m!{ fn g() {} self.x } }", ""},
-      {"{ m!((fn), self) }", ""},
-      {"{ m!(fn_ptr, self) }", "{ m ! ( fn_ptr , __self ) }"},
-      {"{ m!(Self, [self], r#self) }", "{ m ! ( Self , [ __self ] , r#self ) }"},
-      {"{ macro_rules! m { () => { self.x } } }", "{ macro_rules ! m { ( ) => { __self . x } } }"},
-      {"{ macro_rules! m { () => { fn f(&self) {} } } }", ""},
-      // An attribute's raw arguments are not code.
-      {"{ #[cfg(self)] let a = self; }", "{ # [ cfg ( self ) ] let a = __self ; }"},
-  };
-  for (const auto& c : cases) {
-    std::string unchanged = corvane_test::glued(corvane_test::lex_with_invisible(c.block).tokens);
-    EXPECT_EQ(replaced(c.block), *c.rewritten ? c.rewritten : unchanged) << c.block;
-  }
-}
-
-TEST(ReplaceSelf, RenamedWordsKeepTheirSpanAndRebuiltGroupsTakeTheirOverallSpan) {
-  Parsed p = corvane_test::parse_block("{ m!(a (self) [b (c)] {d}) }");
-  TokenStream before = syntax::print(p.node);
-  ReplaceSelf walker;
-  walker.visit(p.node);
-  TokenStream after = syntax::print(p.node);
-  ASSERT_EQ(after.size(), before.size());
-  std::vector<std::string> changed;
-  for (size_t i = 0; i < after.size(); ++i) {
-    if (after[i].span == before[i].span && after[i].text == before[i].text) continue;
-    changed.push_back(after[i].text + "@" + p.lexed.map.range_text(after[i].span));
-  }
-  // `self` keeps its own span; the groups directly in the rewritten stream
-  // (`(self)`, `[b (c)]`, `{d}`) carry their overall span on both
-  // delimiters, while `(c)`, inside a stream without `self`, and the
-  // invocation's own parentheses keep theirs.
-  EXPECT_EQ(changed, (std::vector<std::string>{"@1:8-1:14", "__self@1:9-1:13", "@1:8-1:14", "@1:15-1:22",
-                                               "@1:15-1:22", "@1:23-1:26", "@1:23-1:26"}));
-}
-
-TEST(ReplaceSelf, StreamWithoutSelfStaysExactly) {
-  TokenStream t = syntax::lex("a (b [Self] r#self) {\"self\"}").tokens;
-  TokenStream copy = t;
-  EXPECT_FALSE(ReplaceSelf::visit_token_stream(t));
-  ASSERT_EQ(t.size(), copy.size());
-  for (size_t i = 0; i < t.size(); ++i) {
-    EXPECT_EQ(t[i].text, copy[i].text);
-    EXPECT_EQ(t[i].span, copy[i].span);
-  }
-  Token other = syntax::make_ident("Self", syntax::Span{3, 3, false});
-  EXPECT_FALSE(prepend_underscore_to_self(other));
-  Token self = syntax::make_ident("self", syntax::Span{3, 3, false});
-  EXPECT_TRUE(prepend_underscore_to_self(self));
-  EXPECT_EQ(self.text, "__self");
-  EXPECT_EQ(self.span, (syntax::Span{3, 3, false}));
-}
-
 // ---- HasMutPat ---------------------------------------------------------------
 
 TEST(HasMutPat, FindsTheLastMutBinding) {
@@ -218,6 +134,27 @@ TEST(HasMutPat, FindsTheLastMutBinding) {
     syntax::Opt<Token> mut = mut_pat(p.node);
     EXPECT_EQ(mut ? p.at(mut->span) : "", c.mut_at) << c.pattern;
     EXPECT_TRUE(!mut || mut->is_ident("mut"));
+  }
+}
+
+TEST(HasMutPat, FindsRefMutBindingsOfTheMatchedValue) {
+  const struct {
+    const char* pattern;
+    bool by_ref_mut;
+  } cases[] = {
+      {"(ref mut a, _)", true},
+      {"S { ref mut a, .. }", true},
+      {"S { x: [_, ref mut a], .. }", true},
+      {"x @ (ref mut a, b)", true},
+      {"(mut a, ref b, ..)", false},
+      {"S { mut a, ref b }", false},
+      // Behind a reference pattern the place is the referenced one.
+      {"(&mut ref mut a, _)", false},
+      {"(_, ..)", false},
+  };
+  for (const auto& c : cases) {
+    Parsed p = corvane_test::parse_pat(c.pattern);
+    EXPECT_EQ(binds_by_ref_mut(p.node), c.by_ref_mut) << c.pattern;
   }
 }
 

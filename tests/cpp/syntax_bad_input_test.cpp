@@ -50,6 +50,8 @@ TEST(BadInput, HugeAndDeepInputEndsInAnErrorOrAnExactParse) {
       {"fn f() { x" + repeat(".f()?", 40000) + " }", nullptr},
       {"fn f() { " + repeat("-!*&", 25000) + "x }", "nesting too deep"},
       {"type T = " + repeat("&", 100000) + "u8;", "nesting too deep"},
+      {"fn f() { match x { " + repeat("- ", 100000) + "1 => {} } }", "nesting too deep"},
+      {"type T = A<" + repeat("-", 100000) + "1>;", "nesting too deep"},
       {"fn f() { let a = [" + repeat("1, ", 100000) + "]; }", nullptr},
       {repeat("fn a() { x; }\n", 10000), nullptr},
   };

@@ -1,0 +1,90 @@
+// Half-typed items, as an IDE hands them over while the user types: one
+// error where the typing is, and the rest of the item still rewritten.
+#include <string>
+
+#include "src/entry.hpp"
+#include "src/parse.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using syntax::TokenStream;
+
+const char* const kPut =
+    "async fn put(&mut self, key: &str, value: String) { self.map.insert(key.to_owned(), value); }";
+
+struct HalfTyped {
+  const char* what;
+  std::string item;
+  const char* error_at;   // line:col of the one error, empty for none
+  const char* as_written;  // the broken member's tokens, kept in the output
+};
+
+// The output split into its compile errors (each counted by its `!`) and the
+// rest, with the location of the first error.
+struct Answer {
+  size_t errors = 0;
+  std::string error_at;
+  TokenStream rest;
+};
+
+Answer answer(const syntax::LexResult& in) {
+  TokenStream out = corvane::expand_attribute({}, in.tokens);
+  Answer a;
+  size_t i = 0;
+  while (i + 8 < out.size() && out[i + 5].is_ident("compile_error")) {
+    if (a.errors++ == 0) a.error_at = in.map.location(out[i].span);
+    i = syntax::matching_close(out, i + 7) + 1;
+  }
+  a.rest.insert(a.rest.end(), out.begin() + static_cast<std::ptrdiff_t>(i), out.end());
+  return a;
+}
+
+TEST(HalfTyped, OneErrorAndTheOtherMembersRewritten) {
+  const std::string head = "impl Store for Kv {\n";
+  const HalfTyped cases[] = {
+      {"a missing expression", head + "async fn get(&self) -> u8 { let found = ; 1 }\n" + kPut + "\n}", "2:41",
+       "async fn get(&self) -> u8 { let found = ; 1 }"},
+      {"a missing `;`", head + "async fn get(&self) -> u8 { let found = 1\n found }\n" + kPut + "\n}", "3:2",
+       "async fn get(&self) -> u8 { let found = 1 found }"},
+      {"an unfinished parameter list", head + "async fn ne\n" + kPut + "\n}", "3:1", "async fn ne"},
+      {"a parenthesis closed too late", head + "async fn get(&self) -> u8 { let found = f(1; 2) }\n" + kPut + "\n}",
+       "2:44", "async fn get(&self) -> u8 { let found = f(1; 2) }"},
+      {"rust-analyzer's placeholder for a body", head + "async fn get(&self) -> u8 __ra_fixup\n" + kPut + "\n}",
+       "", "async fn get(&self) -> u8 __ra_fixup"},
+  };
+  for (const HalfTyped& c : cases) {
+    SCOPED_TRACE(c.what);
+    syntax::LexResult in = syntax::lex(c.item);
+    ASSERT_FALSE(in.error.has_value());
+    Answer a = answer(in);
+    EXPECT_EQ(a.errors, c.error_at[0] == '\0' ? 0u : 1u);
+    EXPECT_EQ(a.error_at, c.error_at);
+    std::string rest = syntax::to_text(a.rest);
+    EXPECT_NE(rest.find(corvane_test::text_of(c.as_written)), std::string::npos) << rest;
+    // `put` is rewritten as it would be in an item that parses.
+    syntax::LexResult alone = syntax::lex(head + kPut + "\n}");
+    std::string put = syntax::to_text(corvane::expand_attribute({}, alone.tokens));
+    std::string put_member = put.substr(put.find("fn put"), put.rfind('}') - put.find("fn put"));
+    EXPECT_NE(rest.find(put_member), std::string::npos) << rest;
+  }
+}
+
+TEST(HalfTyped, AHeadThatDoesNotParseGivesTheErrorAlone) {
+  // A stray token after the self type: no member can be told from the rest.
+  syntax::LexResult in = syntax::lex(std::string("impl Store for Kv wh {\n") + kPut + "\n}");
+  Answer a = answer(in);
+  EXPECT_EQ(a.errors, 1u);
+  EXPECT_EQ(a.error_at, "1:19");
+  EXPECT_TRUE(a.rest.empty());
+}
+
+TEST(HalfTyped, ItemsThatParseAreUnchanged) {
+  // No error, no second copy: the recovery only runs when the item fails.
+  syntax::LexResult in = syntax::lex(std::string("impl Store for Kv {\n") + kPut + "\n}");
+  Answer a = answer(in);
+  EXPECT_EQ(a.errors, 0u);
+  EXPECT_EQ(syntax::to_text(a.rest).find("async fn"), std::string::npos);
+}
+
+}  // namespace

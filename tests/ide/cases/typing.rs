@@ -1,0 +1,83 @@
+//! Half-typed code, as it stands while the user types: each impl has one broken member, and
+//! rustc never sees it (the module is compiled only under `cfg(rust_analyzer)`). Each impl must
+//! show one error, where the user types, and its other members keep their types, completions and
+//! definitions. /*?typing*/
+use crate::forms::store::Store;
+use corvane::corvane;
+use std::collections::BTreeMap;
+
+pub struct Kv<const N: usize> {
+    /*@kv_map*/map: BTreeMap<String, String>,
+}
+
+mod missing_expression {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<1> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let found = /*?error*/;
+            self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod missing_semicolon {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<2> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let found = self.map.get(key)/*?error*/
+            found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?def=kv_map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod unfinished_parameters {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<3> {
+        async fn ne/*?error*/
+        async fn get(&self, key: &str) -> Option<String> {
+            /*?type=Option<String>*/self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), value);
+        }
+    }
+}
+
+mod unclosed_delimiter {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<4> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let found = self.map.get(key/*?error*/;
+            found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+// rust-analyzer's own parser ends the impl at a stray token in its head (`wh` here), as it does
+// without the attribute (a native impl loses its methods alike): the body never reaches the
+// macro, which answers with an error alone.
+mod stray_header_token {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<5> wh {
+        async fn get(&self, key: &str) -> Option<String> {
+            self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self.map.insert(key.to_owned(), value);
+        }
+    }
+}
