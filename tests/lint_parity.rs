@@ -178,6 +178,12 @@ fn lints_on_written_code_match_native_async_fn() {
     }
     let root = Path::new(env!("CARGO_MANIFEST_DIR"));
     let fixture = root.join("tests/lint_parity");
+    // The published package leaves the fixture crate out, as cargo does with
+    // every crate inside another.
+    if !fixture.join("Cargo.toml").is_file() {
+        eprintln!("skipped: the fixture crate tests/lint_parity is not here");
+        return;
+    }
     let target = root.join("target/lint-parity");
     let native = check(&cargo, &fixture, &target, &[]);
     let with_attribute = check(&cargo, &fixture, &target, &["--features", "attr"]);

@@ -708,17 +708,22 @@ fn has_corvane_attr(item: &ast::Item) -> bool {
 
 /// `impl Store for Memory`, `pub trait Store: Send + Sync`: the item's head, attributes left out.
 fn summary(item: &ast::Item) -> String {
-    let mut s = String::new();
+    // A macro's expansion has no whitespace between its tokens: one space each then.
+    let expanded = !item.syntax().text().contains_char(' ');
+    let mut pieces = Vec::new();
     for el in item.syntax().children_with_tokens() {
-        if el.kind() == SyntaxKind::ATTR || el.kind().is_trivia() && s.is_empty() {
+        if el.kind() == SyntaxKind::ATTR || el.kind().is_trivia() && pieces.is_empty() {
             continue;
         }
         if matches!(el.kind(), SyntaxKind::ASSOC_ITEM_LIST | SyntaxKind::BLOCK_EXPR | SyntaxKind::SEMICOLON | SyntaxKind::PARAM_LIST) {
             break;
         }
-        s.push_str(&el.to_string());
+        pieces.push(match &el {
+            syntax::NodeOrToken::Node(n) if expanded => spaced(n),
+            _ => el.to_string(),
+        });
     }
-    squash(&s, 60)
+    squash(&pieces.join(if expanded { " " } else { "" }), 60)
 }
 
 fn squash(s: &str, max: usize) -> String {
