@@ -207,7 +207,9 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
          names.contains(syntax::segment_ident(*segments[1])->text);
 }
 
-// `Box::pin(async move { INNER })`, spanned by the method's `async`.
+// `Box::pin(async move { INNER })`, spanned by the method's `async`. It stays
+// the block's tail expression, where other attributes on the method (such as
+// `#[tracing::instrument]`) look for the boxed future.
 Node pinned_future(syntax::Vec<Element> inner, Span span) {
   Node async_block(NodeKind::Block);
   async_block.push(syntax::make_open(Delimiter::Brace, span));
@@ -299,15 +301,9 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     block.children.erase(block.children.begin() + 1);
   }
 
-  // The block's braces stay where they are written, as the macro's: the
-  // function's value is now the pinned future, which no lint about how a
-  // function returns its value should take for the user's. What they held
-  // moves into the future.
+  // The block keeps its braces; what they held moves into the future.
   Element open = block.children.front();
   Element close = block.children.back();
-  open.token.span = syntax::generated_at(open.token.span);
-  open.token.group_span = syntax::generated_at(open.token.group_span);
-  close.token.span = syntax::generated_at(close.token.span);
   Node body = std::move(block);
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);

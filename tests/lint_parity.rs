@@ -47,6 +47,13 @@ const LINT_FLAGS: &[&str] = &[
 /// about how a function returns its value do not look at it.
 const DIFFER_BY_DESIGN: &[&str] = &["async_fn_in_trait", "clippy::implicit_return"];
 
+/// Lints reported with the attribute at the attribute itself, for every
+/// rewritten method: the method's value is the macro's `Box::pin(…)`, which
+/// implicit_return would have returned explicitly; it stays the body's tail
+/// expression, where other attributes on the method (`#[tracing::instrument]`)
+/// look for the boxed future, and no lint level could be scoped to it alone.
+const AT_THE_ATTRIBUTE: &[&str] = &["clippy::implicit_return"];
+
 /// Lints the fixture is written to provoke in the user's code.
 const EXERCISED: &[&str] = &[
     "clippy::used_underscore_binding",
@@ -70,6 +77,9 @@ const EXERCISED: &[&str] = &[
     "elided_lifetimes_in_paths",
     "missing_docs",
     "dead_code",
+    "clippy::too_many_arguments",
+    "clippy::must_use_candidate",
+    "clippy::fn_params_excessive_bools",
 ];
 
 /// A lint reported on a line whose comment says `native only: LINT` is
@@ -193,6 +203,13 @@ fn lints_on_written_code_match_native_async_fn() {
     }
 
     let source = std::fs::read_to_string(fixture.join("src/lib.rs")).expect("fixture source");
+    let attribute_lines: BTreeSet<u64> = (1..)
+        .zip(source.lines())
+        .filter(|(_, line)| line.contains("corvane::corvane"))
+        .map(|(number, _)| number)
+        .collect();
+    let at_the_attribute =
+        |r: &Reported| AT_THE_ATTRIBUTE.contains(&r.lint.as_str()) && attribute_lines.contains(&r.line);
     let marks = marks(&source, NATIVE_ONLY_MARK);
     let known_on_generated = self::marks(&source, ATTRIBUTE_ONLY_MARK);
     let (expected_lost, expected): (BTreeSet<Reported>, BTreeSet<Reported>) =
@@ -201,16 +218,16 @@ fn lints_on_written_code_match_native_async_fn() {
         marks.iter().filter(|(lint, line)| !expected_lost.iter().any(|r| &r.lint == lint && r.line == *line)).collect();
     assert!(unmatched_marks.is_empty(), "marked `native only` but not reported natively: {unmatched_marks:?}");
 
-    let (known, on_generated): (Vec<_>, Vec<_>) = with_attribute
+    let (_known, on_generated): (Vec<_>, Vec<_>) = with_attribute
         .on_generated_tokens
         .iter()
-        .filter(|(r, _)| !native.reported.contains(r))
+        .filter(|(r, _)| !native.reported.contains(r) && !at_the_attribute(r))
         .partition(|(r, _)| known_on_generated.contains(&(r.lint.clone(), r.line)));
     let on_generated: Vec<&str> = on_generated.iter().map(|(_, rendered)| rendered.as_str()).collect();
     assert!(on_generated.is_empty(), "lints reported on generated code:\n{}", on_generated.join("\n"));
     let stale: Vec<_> = known_on_generated
         .iter()
-        .filter(|(lint, line)| !known.iter().any(|(r, _)| &r.lint == lint && r.line == *line))
+        .filter(|(lint, line)| !with_attribute.reported.iter().any(|r| &r.lint == lint && r.line == *line))
         .collect();
     assert!(stale.is_empty(), "marked `attribute only` but not reported with the attribute: {stale:?}");
 
@@ -222,7 +239,7 @@ fn lints_on_written_code_match_native_async_fn() {
     let added: BTreeSet<_> = with_attribute
         .reported
         .difference(&expected)
-        .filter(|r| !known_on_generated.contains(&(r.lint.clone(), r.line)))
+        .filter(|r| !known_on_generated.contains(&(r.lint.clone(), r.line)) && !at_the_attribute(r))
         .cloned()
         .collect();
     assert!(

@@ -309,7 +309,7 @@ pub mod must_use_candidate {
             1
         }
         /// No receiver.
-        async fn make() -> u32 { // native only: clippy::must_use_candidate (the rewritten method is the macro's; its future is must-use anyway)
+        async fn make() -> u32 {
             2
         }
     }
@@ -525,4 +525,51 @@ mod private {
 /// Uses the private module.
 pub async fn call_private() -> u8 {
     private::call().await
+}
+
+/// Lints on a whole method: `clippy::too_many_arguments`
+pub mod whole_methods {
+    use super::S;
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::too_many_arguments (reported a second time, at the attribute, for the default method; cause not found)
+    pub trait T: Sync {
+        /// Many arguments.
+        async fn many(&self, a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8) -> u8 {
+            a ^ b ^ c ^ d ^ e ^ f ^ g
+        }
+        /// Fallible.
+        async fn fallible(&self, v: Vec<u8>, n: &u8) -> Result<usize, String> {
+            if v.is_empty() { Err(String::new()) } else { Ok(v.len() + usize::from(*n)) }
+        }
+        /// A method.
+        async fn implemented(&self, v: Vec<u8>) -> Result<usize, String>;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn implemented(&self, v: Vec<u8>) -> Result<usize, String> {
+            if v.is_empty() { Err(String::new()) } else { Ok(v.len()) }
+        }
+    }
+}
+
+/// More lints on whole methods
+pub mod whole_methods_more {
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T: Sync {
+        /// Bools.
+        async fn bools(&self, a: bool, b: bool, c: bool, d: bool) -> u8 {
+            u8::from(a) + u8::from(b) + u8::from(c) + u8::from(d)
+        }
+        /// Panics.
+        async fn panics(&self, v: Option<u8>) -> u8 {
+            v.unwrap()
+        }
+        /// A reference to an option.
+        async fn ref_option(&self, v: &Option<u8>) -> u8 {
+            v.unwrap_or(0)
+        }
+    }
 }
