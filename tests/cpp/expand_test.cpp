@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "entry.hpp"
 #include "lexer.hpp"
 #include "parse.hpp"
 #include "test_support.hpp"
@@ -477,7 +478,7 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
     return parse_item(buffer, item, error);
   };
   int deepest = 1;  // parses; `too_deep` does not
-  int too_deep = 1000;
+  int too_deep = syntax::kMaxDepth;
   ASSERT_TRUE(parses(deepest));
   ASSERT_FALSE(parses(too_deep));
   while (too_deep - deepest > 1) {
@@ -486,6 +487,34 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
   }
   Expanded e = expand_source(source(deepest));
   EXPECT_NE(e.text().find("match"), std::string::npos);
+}
+
+// A thousand levels of true nesting, and chains far longer than any limit,
+// expand on a thread with the stack rustc and rust-analyzer expand macros on:
+// in every build of the tests, sanitized ones included.
+TEST(Expand, DeepNestingAndLongChainsExpandOnTheHostStack) {
+  using corvane_test::repeat;
+  const int levels = 1000, links = 20000;
+  const std::string bodies[] = {
+      repeat("{ let _level = (); ", levels) + "self.0" + repeat(" }", levels),
+      repeat("1 + (", levels) + "1 + self.0" + repeat(")", levels),
+      repeat("(|| ", levels) + "self.0" + repeat(")()", levels),
+      "Some(" + repeat("some(", levels) + "self.0" + repeat(")?", levels) + ")",
+      "self.0" + repeat(" + 1", links),
+      "self.0" + repeat(".wrapping_add(1)", links),
+      "if x == 0 { self.0 }" + repeat(" else if x == 1 { 1 }", links) + " else { 2 }",
+      "self.0" + repeat("?", links),
+  };
+  for (const std::string& body : bodies) {
+    TokenStream item = syntax::lex_tokens("impl T for S { async fn f(&self, x: u32) -> u32 { " + body + " } }");
+    TokenStream out;
+    corvane_test::run_with_stack(corvane_test::kHostStack,
+                                 [&] { out = expand_attribute(TokenStream(), item); });
+    bool refused = false;
+    for (const Token& t : out) refused = refused || t.is_ident("compile_error");
+    EXPECT_FALSE(refused) << body.substr(0, 40);
+    EXPECT_GT(out.size(), item.size()) << body.substr(0, 40);
+  }
 }
 
 }  // namespace

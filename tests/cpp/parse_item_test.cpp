@@ -330,7 +330,7 @@ TEST(ParseItem, TruncatedFilesEndInAValueOrAnError) {
   }
 }
 
-TEST(ParseItem, NestingLimitOnASmallStack) {
+TEST(ParseItem, NestingLimitOnAFixedStack) {
   auto source = [](int n) { return repeat("mod m { ", n) + repeat("} ", n); };
   DepthCheck check{Rule::File, source(syntax::kMaxDepth), source(syntax::kMaxDepth + 1)};
   check_depth(check);
