@@ -119,7 +119,7 @@ fi
 "$out/make_seeds" "$seeds_entry" "$seeds_src"/*.rs >/dev/null
 
 # ---- run -------------------------------------------------------------------
-echo "== fuzzing ${targets[*]} for ${seconds}s each${FUZZ_SEED:+ from random seed $FUZZ_SEED} ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds)"
+echo "== fuzzing ${targets[*]} for ${seconds}s each${FUZZ_SEED:+ from random seed $FUZZ_SEED} ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds), built with $("$cxx" --version | head -n 1)"
 run_pids=() corpora=()
 # Input at the nesting limit takes up to about 3 KiB of stack a level in this
 # sanitized build, 8 MiB at the limit (about 700 bytes a level optimised);

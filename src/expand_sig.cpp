@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../syntax/access.hpp"
-#include "../syntax/lexer.hpp"
+#include "../syntax/quote.hpp"
 #include "../syntax/opt.hpp"
 #include "../syntax/vec.hpp"
 #include "bound.hpp"
@@ -199,13 +199,14 @@ syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
 
 // `Self: B1 + … + 'corvane`, all at the call site.
 Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
-  TokenStream tokens = syntax::lex_tokens("Self:");
+  static const syntax::Template self_colon("Self:");
+  TokenStream tokens = self_colon.tokens();
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));
   }
   syntax::append_lifetime(tokens, future, call_site());
-  return read_where_pred(std::move(tokens));
+  return raw_node(NodeKind::WherePred, std::move(tokens));
 }
 
 // Patterns other than identifiers cannot stay in the signature of a method
@@ -254,16 +255,16 @@ void elided_lifetimes_generated(TokenStream& ret) {
   }
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future,
-                        syntax::Edition item_edition) {
-  const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>"
-                              : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
-                                " + ::core::marker::Send + #future>>";
+Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future) {
+  static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
+  static const syntax::Template sendable(
+      "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
   TokenStream lifetime;
   Span at = syntax::generated_at(span);
   syntax::append_lifetime(lifetime, future, at);
-  return read_type(quoted(syntax::Quote(tmpl, at).with("ret", std::move(ret)).with("future", std::move(lifetime))),
-                   item_edition);
+  syntax::Quote quote(is_local ? local : sendable, at);
+  quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
+  return raw_node(NodeKind::TypeVerbatim, quoted(quote));
 }
 
 }  // namespace
@@ -299,9 +300,11 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
   } else {
+    static const syntax::Template arrow_template("->");
+    static const syntax::Template unit_template("()");
     ret_span = syntax::generated_at(param_list.last_token()->span);
-    arrow = syntax::lex_tokens("->", ret_span);
-    ret = syntax::lex_tokens("()", ret_span);
+    arrow = arrow_template.at(ret_span);
+    ret = unit_template.at(ret_span);
   }
 
   syntax::Vec<Node*> params = syntax::params(param_list);
@@ -385,7 +388,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future, context.edition));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {
