@@ -22,7 +22,6 @@
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
-#include "expand_util.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
 #include "testing/abi_support.hpp"
@@ -150,11 +149,13 @@ void check_rebuildable(const Token& t) {
 }
 
 // The rewrite nests the body a few levels deeper than it was written, so an
-// item at the depth limit comes out beyond it: the output is read with the
-// same room the core gives its generated code.
+// item at the depth limit comes out beyond it: the output is read with room
+// for those levels.
+constexpr int kRewriteDepth = 16;
+
 bool parses_as_file(const TokenStream& tokens, syntax::Edition edition, syntax::Node& file, syntax::Error& error) {
   syntax::TokenBuffer buffer(tokens);
-  return syntax::parse_file(buffer, file, error, edition, corvane::kGeneratedDepth);
+  return syntax::parse_file(buffer, file, error, edition, kRewriteDepth);
 }
 
 bool names_a_2018_keyword(const TokenStream& tokens) {

@@ -6,7 +6,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]      targets: source, entry (default: both)
 #
 # A finding stops its target; the input is saved as fuzz/artifacts/TARGET-*
-# and the script fails. Reproduce it with `build-fuzz/fuzz_TARGET FILE`.
+# and the script fails. Reproduce it with `build-fuzz/fuzz_TARGET FILE` (after
+# `ulimit -s 65536`, as here).
 # Corpora grow in fuzz/corpus-TARGET and are reused by the next run.
 #
 # With FUZZ_SEED set, each target starts from the seeds alone, in a corpus
@@ -90,8 +91,12 @@ fi
 "$out/make_seeds" "$seeds_entry" "$seeds_src"/*.rs >/dev/null
 
 # ---- run -------------------------------------------------------------------
-echo "== fuzzing ${targets[*]} for ${seconds}s each${FUZZ_SEED:+ from random seed $FUZZ_SEED} ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds)"
+echo "== fuzzing ${targets[*]} for ${seconds}s each${FUZZ_SEED:+ from random seed $FUZZ_SEED} ($(ls "$seeds_src" | wc -l) source seeds, $(ls "$seeds_entry" | wc -l) entry seeds), built with $("$cxx" --version | head -n 1)"
 run_pids=() corpora=()
+# Input at the nesting limit takes up to about 3 KiB of stack a level in this
+# sanitized build, 8 MiB at the limit (about 700 bytes a level optimised);
+# the fuzzer runs it on its main thread, whose stack this sets.
+ulimit -s 65536
 for t in "${targets[@]}"; do
   [[ -x "$out/fuzz_$t" ]] || { echo "unknown target: $t" >&2; exit 2; }
   corpus="$root/fuzz/corpus-$t"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "../syntax/access.hpp"
-#include "../syntax/lexer.hpp"
 #include "../syntax/quote.hpp"
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
@@ -14,7 +13,6 @@
 namespace corvane {
 
 using syntax::call_site;
-using syntax::Category;
 using syntax::Delimiter;
 using syntax::Element;
 using syntax::Node;
@@ -32,7 +30,8 @@ TokenStream token_if_present(const Token* token) { return token == nullptr ? Tok
 
 // `let [mut] name = value;`
 TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token& value) {
-  return quoted(syntax::Quote("let #mut #name = #value;")
+  static const syntax::Template let_template("let #mut #name = #value;");
+  return quoted(syntax::Quote(let_template)
                     .with("mut", token_if_present(mut_keyword))
                     .with("name", name)
                     .with("value", value));
@@ -69,7 +68,8 @@ bool is_lint_level_attr(Node& attr) {
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
 TokenStream receiver_binding(Node& receiver) {
-  return quoted(syntax::Quote("let _ = &#self;").with("self", *syntax::self_token(receiver)));
+  static const syntax::Template receiver_template("let _ = &#self;");
+  return quoted(syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
 }
 
 // Whether the body names `name` anywhere, inside macro invocations too.
@@ -98,9 +98,10 @@ syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
   // written to see a reference; the reference is taken here instead, to the
   // future's own variable, which lives until the body ends. That variable is
   // the macro's, so that no lint takes the reference for a shadow of it.
+  static const syntax::Template ref_template("let #name = &#mut #owned;");
   Token owned = argument(name);
   return {let_binding(mut_keyword, owned, owned),
-          quoted(syntax::Quote("let #name = &#mut #owned;")
+          quoted(syntax::Quote(ref_template)
                      .with("mut", token_if_present(mut_keyword))
                      .with("name", name)
                      .with("owned", owned))};
@@ -112,8 +113,9 @@ syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
   Token positional = positional_arg(index, pat);
   Token mut_keyword = syntax::make_ident("mut", call_site());
   syntax::Vec<TokenStream> out{let_binding(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional)};
+  static const syntax::Template pattern_template("let #pat = #n;");
   if (!pat.is(NodeKind::PatWild))
-    out.push_back(quoted(syntax::Quote("let #pat = #n;").with("pat", pat).with("n", positional)));
+    out.push_back(quoted(syntax::Quote(pattern_template).with("pat", pat).with("n", positional)));
   return out;
 }
 
@@ -146,15 +148,10 @@ Node block_expr(Node block) {
   return expr;
 }
 
-// `let PAT: TYPE = BODY;` from the template `let PAT: TYPE = {};`, the body
-// moved in as it is rather than read again.
-Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
-  syntax::Vec<Element> parsed;
-  read_stmts(std::move(let_tokens), item_edition, parsed);
-  Node let = std::move(*parsed.front().node);
-  for (Element& e : let.children)
-    if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
-  return let;
+// `let _: () = BODY;`, the body moved in as it is.
+Node unit_body(Node body) {
+  static const syntax::Template let_unit("let _: () = {};");
+  return raw_around(NodeKind::LetStmt, let_unit.tokens(), block_expr(std::move(body)));
 }
 
 // `match () { () => BODY }`, the future's value: the body's temporaries
@@ -162,16 +159,10 @@ Node let_body(TokenStream let_tokens, Node body, syntax::Edition item_edition) {
 // body is the last thing the future runs, a diverging body leaves nothing
 // unreachable behind it. The value is reported where the body ends: a borrow
 // that escapes through it then points at the user's code, not the attribute.
-Node body_value(Node body, Span body_end, syntax::Edition item_edition) {
-  syntax::Vec<Element> parsed;
-  read_stmts(quoted(syntax::Quote("match () { () => {} }", syntax::resolved_at_mixed_site(body_end))), item_edition,
-             parsed);
-  Node value = std::move(*parsed.front().node);
-  Node& match = *value.find(NodeKind::ExprMatch);
-  Node& arm = *match.find(NodeKind::MatchArm);
-  for (Element& e : arm.children)
-    if (e.is_node() && e.node->is(Category::Expr)) *e.node = block_expr(std::move(body));
-  return value;
+Node body_value(Node body, Span body_end) {
+  static const syntax::Template match_unit("match () { () => {} }");
+  return raw_around(NodeKind::ExprStmt, match_unit.at(syntax::resolved_at_mixed_site(body_end)),
+                    block_expr(std::move(body)));
 }
 
 // `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
@@ -179,10 +170,10 @@ Node body_value(Node body, Span body_end, syntax::Edition item_edition) {
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
 TokenStream return_type_guard(const Node& r2) {
+  static const syntax::Template guard_template(
+      "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
   Span at = syntax::resolved_at_mixed_site(r2.span());
-  return quoted(syntax::Quote("if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> {"
-                              "  #return #ret;"
-                              "}")
+  return quoted(syntax::Quote(guard_template)
                     .with("r2", r2)
                     .with("ret", syntax::make_ident("__ret", at))
                     .with("return", syntax::make_ident("return", at)));
@@ -207,7 +198,9 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
          names.contains(syntax::segment_ident(*segments[1])->text);
 }
 
-// `Box::pin(async move { INNER })`, spanned by the method's `async`.
+// `Box::pin(async move { INNER })`, spanned by the method's `async`. It stays
+// the block's tail expression, where other attributes on the method (such as
+// `#[tracing::instrument]`) look for the boxed future.
 Node pinned_future(syntax::Vec<Element> inner, Span span) {
   Node async_block(NodeKind::Block);
   async_block.push(syntax::make_open(Delimiter::Brace, span));
@@ -299,26 +292,20 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     block.children.erase(block.children.begin() + 1);
   }
 
-  // The block's braces stay where they are written, as the macro's: the
-  // function's value is now the pinned future, which no lint about how a
-  // function returns its value should take for the user's. What they held
-  // moves into the future.
+  // The block keeps its braces; what they held moves into the future.
   Element open = block.children.front();
   Element close = block.children.back();
-  open.token.span = syntax::generated_at(open.token.span);
-  open.token.group_span = syntax::generated_at(open.token.group_span);
-  close.token.span = syntax::generated_at(close.token.span);
   Node body = std::move(block);
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
-    read_stmts(std::move(all_bindings), context.edition, inner);
-    inner.emplace_back(let_body(syntax::lex_tokens("let _: () = {};"), std::move(body), context.edition));
+    append_raw(inner, std::move(all_bindings));
+    inner.emplace_back(unit_body(std::move(body)));
   } else if (contains_associated_type_impl_trait(context, *written)) {
     if (bindings.empty()) {
       for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
     } else {
-      read_stmts(std::move(all_bindings), context.edition, inner);
+      append_raw(inner, std::move(all_bindings));
       Node tail(NodeKind::ExprStmt);
       tail.push(block_expr(std::move(body)));
       inner.emplace_back(std::move(tail));
@@ -328,8 +315,8 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
     replace_impl_trait_with_infer(r2);
     TokenStream head = return_type_guard(r2);
     append_tokens(head, all_bindings);
-    read_stmts(std::move(head), context.edition, inner);
-    inner.emplace_back(body_value(std::move(body), close.token.span, context.edition));
+    append_raw(inner, std::move(head));
+    inner.emplace_back(body_value(std::move(body), close.token.span));
   }
 
   // The block's one statement is the pinned future.

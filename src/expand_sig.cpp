@@ -3,7 +3,8 @@
 #include <string>
 
 #include "../syntax/access.hpp"
-#include "../syntax/lexer.hpp"
+#include "../syntax/bounded_walker.hpp"
+#include "../syntax/quote.hpp"
 #include "../syntax/opt.hpp"
 #include "../syntax/vec.hpp"
 #include "bound.hpp"
@@ -119,16 +120,26 @@ size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
   return at;
 }
 
-// The names of the lifetimes in the parameter list, in order of first
-// appearance.
-syntax::Vec<std::string> lifetimes_in_order(const Node& param_list) {
-  TokenStream tokens = syntax::print(param_list);
+// The names of the lifetimes in a tree, in order of first appearance: an
+// apostrophe and the identifier after it, in the tree or in a macro's tokens.
+class LifetimesInOrder : public syntax::BoundedWalker {
+ public:
   syntax::Vec<std::string> names;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-    if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
-    if (index_in(names, tokens[i + 1].text) == names.size()) names.push_back(tokens[i + 1].text);
+
+  void visit_token(Token& token) override {
+    if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
+      names.push_back(token.text);
+    after_apostrophe_ = token.is_punct('\'');
   }
-  return names;
+
+ private:
+  bool after_apostrophe_ = false;
+};
+
+syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
+  LifetimesInOrder walker;
+  walker.visit(param_list);
+  return std::move(walker.names);
 }
 
 // Lifetime parameters must come before type and const parameters; the
@@ -199,13 +210,14 @@ syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
 
 // `Self: B1 + … + 'corvane`, all at the call site.
 Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
-  TokenStream tokens = syntax::lex_tokens("Self:");
+  static const syntax::Template self_colon("Self:");
+  TokenStream tokens = self_colon.tokens();
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));
   }
   syntax::append_lifetime(tokens, future, call_site());
-  return read_where_pred(std::move(tokens));
+  return raw_node(NodeKind::WherePred, std::move(tokens));
 }
 
 // Patterns other than identifiers cannot stay in the signature of a method
@@ -254,16 +266,16 @@ void elided_lifetimes_generated(TokenStream& ret) {
   }
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future,
-                        syntax::Edition item_edition) {
-  const char* tmpl = is_local ? "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>"
-                              : "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret>"
-                                " + ::core::marker::Send + #future>>";
+Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future) {
+  static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
+  static const syntax::Template sendable(
+      "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
   TokenStream lifetime;
   Span at = syntax::generated_at(span);
   syntax::append_lifetime(lifetime, future, at);
-  return read_type(quoted(syntax::Quote(tmpl, at).with("ret", std::move(ret)).with("future", std::move(lifetime))),
-                   item_edition);
+  syntax::Quote quote(is_local ? local : sendable, at);
+  quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
+  return raw_node(NodeKind::TypeVerbatim, quoted(quote));
 }
 
 }  // namespace
@@ -299,9 +311,11 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
   } else {
+    static const syntax::Template arrow_template("->");
+    static const syntax::Template unit_template("()");
     ret_span = syntax::generated_at(param_list.last_token()->span);
-    arrow = syntax::lex_tokens("->", ret_span);
-    ret = syntax::lex_tokens("()", ret_span);
+    arrow = arrow_template.at(ret_span);
+    ret = unit_template.at(ret_span);
   }
 
   syntax::Vec<Node*> params = syntax::params(param_list);
@@ -385,7 +399,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future, context.edition));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {

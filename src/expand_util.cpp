@@ -4,7 +4,6 @@
 
 #include "../syntax/access.hpp"
 #include "../syntax/opt.hpp"
-#include "../syntax/parser.hpp"
 #include "fault.hpp"
 
 namespace corvane {
@@ -42,52 +41,27 @@ TokenStream quoted(const syntax::Quote& quote) {
   return out;
 }
 
-namespace {
+Node raw_node(NodeKind kind, TokenStream tokens) {
+  Node node(kind);
+  node.children.reserve(tokens.size());
+  for (Token& t : tokens) node.push(std::move(t));
+  return node;
+}
 
-// An item that reads only as 2015 code (`dyn` as a name) lends the generated
-// code 2015-only tokens, which the 2021 reading of the templates' own
-// keywords refuses; such code is read again as the item was.
-Node read_generated(TokenStream tokens, const char* what, Node (*rule)(syntax::Parser&),
-                    syntax::Edition item_edition = syntax::Edition::E2021) {
-  syntax::TokenBuffer buffer(std::move(tokens));
-  syntax::Opt<syntax::Error> first_error;
-  for (syntax::Edition edition : {syntax::Edition::E2021, item_edition}) {
-    syntax::Parser parser(syntax::Cursor::top(buffer), edition);
-    parser.state.depth = -kGeneratedDepth;
-    Node node = rule(parser);
-    if (syntax::finish_complete_parse(parser.state)) return node;
-    if (!first_error) first_error = parser.state.take_error();
-    if (item_edition == syntax::Edition::E2021) break;
+void append_raw(syntax::Vec<Element>& into, TokenStream tokens) {
+  if (!tokens.empty()) into.emplace_back(raw_node(NodeKind::TokenTree, std::move(tokens)));
+}
+
+Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {
+  size_t at = 0;
+  while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
+  if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");
+  Node node(kind);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i == at) node.push(std::move(inner));
+    if (i != at && i != at + 1) node.push(tokens[i]);
   }
-  raise_fault((std::string("corvane: generated ") + what + " does not parse: " + first_error->first_text()).c_str());
-}
-
-}  // namespace
-
-Node read_type(TokenStream tokens, syntax::Edition item_edition) {
-  return read_generated(
-      std::move(tokens), "type", [](syntax::Parser& p) { return p.parse_type(); }, item_edition);
-}
-
-Node read_where_pred(TokenStream tokens) {
-  tokens.insert(tokens.begin(), syntax::make_ident("where", syntax::call_site()));
-  Node where =
-      read_generated(std::move(tokens), "where clause", [](syntax::Parser& p) { return p.parse_where_clause(); });
-  Node* pred = where.find(NodeKind::WherePred);
-  if (pred == nullptr) raise_fault("corvane: generated where clause holds no predicate");
-  return std::move(*pred);
-}
-
-void read_stmts(TokenStream tokens, syntax::Edition item_edition, syntax::Vec<Element>& into) {
-  Node holder = read_generated(
-      std::move(tokens), "statements",
-      [](syntax::Parser& p) {
-        Node stmts(NodeKind::Block);
-        while (!p.failed() && !p.cursor().at_end()) stmts.push(p.parse_stmt());
-        return stmts;
-      },
-      item_edition);
-  for (Element& e : holder.children) into.push_back(std::move(e));
+  return node;
 }
 
 }  // namespace corvane

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "../syntax/cst.hpp"
-#include "../syntax/parser.hpp"
 #include "../syntax/quote.hpp"
 #include "../syntax/vec.hpp"
 
@@ -29,18 +28,16 @@ void erase_token(syntax::Node& node, const syntax::Token* token);
 // a fault with the quote's message when it cannot be expanded.
 syntax::TokenStream quoted(const syntax::Quote& quote);
 
-// Generated code wraps the user's tokens in a few levels of its own; reading
-// it back gets that much room beyond the limit the front end applied, so what
-// the front end accepted always reads back.
-inline constexpr int kGeneratedDepth = 16;
+// Generated code is kept as the tokens it is made of: it is printed once with
+// the rest of the item and never read again (the fuzz target reads the whole
+// output back). A node of `kind` whose children are the tokens.
+syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 
-// Generated tokens read back through the parser. They are formed from fixed
-// templates and tokens the parser already accepted in `item_edition`, so a
-// failure is a fault of this crate: it raises a fault with the parser's
-// message. The templates' own keywords are read as 2021 code.
-syntax::Node read_type(syntax::TokenStream tokens, syntax::Edition item_edition);
-syntax::Node read_where_pred(syntax::TokenStream tokens);
-// Appends each statement read from `tokens` to `into`.
-void read_stmts(syntax::TokenStream tokens, syntax::Edition item_edition, syntax::Vec<syntax::Element>& into);
+// Appends the tokens to `into` as one raw node, unless there are none.
+void append_raw(syntax::Vec<syntax::Element>& into, syntax::TokenStream tokens);
+
+// A `kind` node of the tokens, `inner` standing in place of their first empty
+// brace group `{}`.
+syntax::Node raw_around(syntax::NodeKind kind, const syntax::TokenStream& tokens, syntax::Node inner);
 
 }  // namespace corvane

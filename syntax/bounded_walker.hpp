@@ -1,7 +1,8 @@
 // A mutable walker whose descent stops at a fixed depth, so that no input
 // makes a walk recurse without bound. Trees the parser builds stay well
 // inside the limit (the parser stops at kMaxDepth nesting levels, each a few
-// nodes deep), so on them the limit never cuts a walk short.
+// nodes deep; chains are walked in a loop and count none), so on them the
+// limit never cuts a walk short.
 #pragma once
 
 #include "cst.hpp"
@@ -24,8 +25,6 @@ class BoundedWalker : public Walker {
   // Visits `node` itself one level deeper (its kind's handler runs); for
   // handlers that pick the children they go on into.
   void walk_node(Node& node);
-  // Kinds a walker never looks into by default (nested items, expressions, …).
-  virtual bool skips(const Node&) const { return false; }
 
  private:
   void walk(Node& node) {

@@ -21,10 +21,63 @@ constexpr KindInfo kKinds[] = {
 #undef CORVANE_NODE
 };
 
+constexpr bool kIsLink[] = {
+#define CORVANE_NODE(kind, category) false,
+#define CORVANE_LINK(kind, category) true,
+#include "nodes.def"
+#undef CORVANE_LINK
+#undef CORVANE_NODE
+};
+
 }  // namespace
 
 std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].name; }
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
+bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
+
+// The nodes below are taken from their parents before the parents go, so that
+// freeing never recurses: the pending list holds what is left.
+void NodePtr::destroy(Node* node) {
+  Vec<Node*> pending;
+  while (node != nullptr) {
+    for (Element& e : node->children)
+      if (e.node) pending.push_back(e.node.release());
+    delete node;
+    node = nullptr;
+    if (!pending.empty()) {
+      node = pending.back();
+      pending.pop_back();
+    }
+  }
+}
+
+// Each node is copied without its child nodes, which are copied in turn from
+// the pending list of (original, copy) pairs.
+Node::Node(const Node& other) : kind(other.kind) {
+  struct Copy {
+    const Node* from;
+    Node* to;
+  };
+  Vec<Copy> pending{Copy{&other, this}};
+  while (!pending.empty()) {
+    Copy c = pending.back();
+    pending.pop_back();
+    c.to->children.reserve(c.from->children.size());
+    for (const Element& e : c.from->children) {
+      if (e.node) {
+        Element& copy = c.to->children.emplace_back(Node(e.node->kind));
+        pending.push_back(Copy{e.node.get(), copy.node.get()});
+      } else {
+        c.to->children.emplace_back(e.token);
+      }
+    }
+  }
+}
+
+Node& Node::operator=(const Node& other) {
+  if (this != &other) *this = Node(other);  // `other` may lie below this node
+  return *this;
+}
 
 Element::Element(const Element& other)
     : token(other.token), node(other.node ? new Node(*other.node) : nullptr) {}
@@ -67,22 +120,56 @@ size_t Node::index_of(NodeKind k) const {
   return children.size();
 }
 
-const Token* Node::first_token() const {
-  for (const auto& e : children) {
-    if (!e.node) return &e.token;
-    if (const Token* t = e.node->first_token()) return t;
+namespace {
+
+// Calls `f` on every token below `root` in order, or in reverse order, until
+// it returns false; a stack of positions instead of recursion, so that any
+// depth of tree is walked in constant stack.
+template <bool kForward, class F>
+void for_each_token(const Node& root, F&& f) {
+  struct Position {
+    const Node* node;
+    size_t done;  // children already looked at
+  };
+  Vec<Position> stack{Position{&root, 0}};
+  while (!stack.empty()) {
+    Position& top = stack.back();
+    const Vec<Element>& children = top.node->children;
+    if (top.done == children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Element& e = children[kForward ? top.done : children.size() - 1 - top.done];
+    ++top.done;
+    if (e.node) {
+      stack.push_back(Position{e.node.get(), 0});
+    } else if (!f(e.token)) {
+      return;
+    }
   }
-  return nullptr;
 }
 
-const Token* Node::last_token() const {
-  for (size_t i = children.size(); i-- > 0;) {
-    const auto& e = children[i];
+// The first (or last) token below `root`. Most trees have one on their first
+// (last) edge, found without the stack; an empty node on the way needs it.
+template <bool kForward>
+const Token* edge_token(const Node& root) {
+  for (const Node* n = &root; !n->children.empty();) {
+    const Element& e = kForward ? n->children.front() : n->children.back();
     if (!e.node) return &e.token;
-    if (const Token* t = e.node->last_token()) return t;
+    n = e.node.get();
   }
-  return nullptr;
+  const Token* found = nullptr;
+  for_each_token<kForward>(root, [&](const Token& t) {
+    found = &t;
+    return false;
+  });
+  return found;
 }
+
+}  // namespace
+
+const Token* Node::first_token() const { return edge_token<true>(*this); }
+const Token* Node::last_token() const { return edge_token<false>(*this); }
 
 Span Node::span() const {
   const Token* first = first_token();
@@ -91,33 +178,15 @@ Span Node::span() const {
   return join(first->span, last->span);
 }
 
-namespace {
-
-size_t count_tokens(const Node& node) {
-  size_t n = 0;
-  for (const auto& e : node.children) n += e.node ? count_tokens(*e.node) : 1;
-  return n;
-}
-
-void append_tokens(const Node& node, TokenStream& out) {
-  for (const auto& e : node.children) {
-    if (e.node) {
-      append_tokens(*e.node, out);
-    } else {
-      out.push_back(e.token);
-    }
-  }
-}
-
-}  // namespace
-
 // Counting first costs a walk of the tree; growing the stream as it goes
 // would move every token it holds several times over.
 void print(const Node& node, TokenStream& out) {
-  size_t need = out.size() + count_tokens(node);
+  size_t count = 0;
+  for_each_token<true>(node, [&](const Token&) { return ++count, true; });
+  size_t need = out.size() + count;
   // Geometric growth still, for callers that print many nodes into one stream.
   if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
-  append_tokens(node, out);
+  for_each_token<true>(node, [&](const Token& t) { return out.push_back(t), true; });
 }
 
 TokenStream print(const Node& node) {
@@ -126,16 +195,50 @@ TokenStream print(const Node& node) {
   return out;
 }
 
+// The children of `link` in order, as descend() would visit them, except
+// that a child which is a link itself is walked here too, on the explicit
+// stack: a chain costs no stack however long it is. `links` may hold the
+// steps of walks under way further out, which are left as they are.
+template <class W, class N>
+void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link) {
+  if (walker.skips(link)) return;
+  const size_t base = links.size();
+  links.push_back(LinkStep<N>{&link, 0});
+  while (links.size() > base) {
+    LinkStep<N>& top = links.back();
+    if (top.next == top.link->children.size()) {
+      links.pop_back();
+      continue;
+    }
+    auto& e = top.link->children[top.next++];
+    if (!e.node) {
+      walker.visit_token(e.token);
+    } else if (!is_link(e.node->kind)) {
+      walker.visit(*e.node);
+    } else if (!walker.skips(*e.node)) {
+      links.push_back(LinkStep<N>{e.node.get(), 0});
+    }
+  }
+}
+
 // A table of handlers rather than a switch: one indirect call to compile
 // instead of a case for each kind.
 void Walker::visit(Node& node) {
   static constexpr void (Walker::*kHandlers[])(Node&) = {
 #define CORVANE_NODE(kind, category) &Walker::visit_##kind,
+#define CORVANE_LINK(kind, category) nullptr,
 #include "nodes.def"
+#undef CORVANE_LINK
 #undef CORVANE_NODE
   };
-  (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+  if (is_link(node.kind)) {
+    visit_link(node);
+  } else {
+    (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+  }
 }
+
+void Walker::visit_link(Node& link) { walk_links(*this, links_, link); }
 
 void Walker::descend(Node& node) {
   for (size_t i = 0; i < node.children.size(); ++i) {
@@ -151,11 +254,19 @@ void Walker::descend(Node& node) {
 void ConstWalker::visit(const Node& node) {
   static constexpr void (ConstWalker::*kHandlers[])(const Node&) = {
 #define CORVANE_NODE(kind, category) &ConstWalker::visit_##kind,
+#define CORVANE_LINK(kind, category) nullptr,
 #include "nodes.def"
+#undef CORVANE_LINK
 #undef CORVANE_NODE
   };
-  (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+  if (is_link(node.kind)) {
+    visit_link(node);
+  } else {
+    (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+  }
 }
+
+void ConstWalker::visit_link(const Node& link) { walk_links(*this, links_, link); }
 
 void ConstWalker::descend(const Node& node) {
   for (const auto& e : node.children) {

@@ -20,6 +20,9 @@ enum class Category : uint8_t { Item, Expr, Type, Pat, Stmt, Other };
 
 std::string_view kind_name(NodeKind kind);
 Category category(NodeKind kind);
+// A link of a chain (CORVANE_LINK in nodes.def): walked in a loop, not by
+// recursion, however long the chain.
+bool is_link(NodeKind kind);
 
 struct Node;
 
@@ -41,9 +44,17 @@ class NodePtr {
   }
   NodePtr(const NodePtr&) = delete;
   NodePtr& operator=(const NodePtr&) = delete;
-  ~NodePtr() { destroy(ptr_); }
+  ~NodePtr() {
+    if (ptr_ != nullptr) destroy(ptr_);
+  }
 
   Node* get() const { return ptr_; }
+  // Gives up ownership: the caller deletes the node.
+  Node* release() {
+    Node* owned = ptr_;
+    ptr_ = nullptr;
+    return owned;
+  }
   Node& operator*() const { return *ptr_; }
   Node* operator->() const { return ptr_; }
   explicit operator bool() const { return ptr_ != nullptr; }
@@ -79,6 +90,13 @@ struct Node {
 
   Node() = default;
   explicit Node(NodeKind k) : kind(k) {}
+  // Copies and frees go through the tree in a loop, never by recursion, so
+  // that neither a long chain nor deep nesting costs stack.
+  Node(const Node& other);
+  Node& operator=(const Node& other);
+  Node(Node&&) noexcept = default;
+  Node& operator=(Node&&) noexcept = default;
+  ~Node() = default;
 
   // A token is copied or moved straight into its place.
   void push(const Token& t);
@@ -106,16 +124,29 @@ struct Node {
 };
 
 inline Element::Element(Node n) : node(new Node(std::move(n))) {}
-inline void NodePtr::destroy(Node* node) { delete node; }
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);
 TokenStream print(const Node& node);
 
+// Where a walk stands in the links of a chain: the link, and its next child.
+template <class N>
+struct LinkStep {
+  N* link;
+  size_t next;
+};
+template <class W, class N>
+void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+
 // Mutable walker. visit() dispatches on the node's kind to visit_<Kind>, whose
 // default is descend(): every child in order, nodes through visit() and tokens
 // through visit_token(). A walker overrides only the kinds it cares about and
 // calls descend() itself where it wants to go on below them.
+//
+// Links of chains have no handler: a walker sees their parts through the
+// handlers of the parts' kinds and visit_token, in the same order, and keeps
+// out of a link only through skips(). So a chain of any length is walked in a
+// loop, with no stack per link.
 class Walker {
  public:
   virtual ~Walker() = default;
@@ -125,11 +156,27 @@ class Walker {
   // What the handler of every kind does unless overridden. A walker that
   // changes the default for all kinds overrides this one function rather
   // than a whole table of them, each compiled in every unit using it.
-  virtual void visit_default(Node& node) { descend(node); }
+  virtual void visit_default(Node& node) {
+    if (!skips(node)) descend(node);
+  }
 #define CORVANE_NODE(kind, category) \
   virtual void visit_##kind(Node& node) { visit_default(node); }
+#define CORVANE_LINK(kind, category)
 #include "nodes.def"
+#undef CORVANE_LINK
 #undef CORVANE_NODE
+
+ protected:
+  // Kinds a walker never looks into by default (nested items, expressions, …).
+  virtual bool skips(const Node&) const { return false; }
+
+ private:
+  template <class W, class N>
+  friend void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+  void visit_link(Node& link);
+  // Links still being walked, of every visit_link under way (each owns the
+  // steps above the size it found), so that capacity is reused.
+  Vec<LinkStep<Node>> links_;
 };
 
 // Read-only walker, same shape.
@@ -139,11 +186,24 @@ class ConstWalker {
   void visit(const Node& node);
   void descend(const Node& node);
   virtual void visit_token(const Token&) {}
-  virtual void visit_default(const Node& node) { descend(node); }
+  virtual void visit_default(const Node& node) {
+    if (!skips(node)) descend(node);
+  }
 #define CORVANE_NODE(kind, category) \
   virtual void visit_##kind(const Node& node) { visit_default(node); }
+#define CORVANE_LINK(kind, category)
 #include "nodes.def"
+#undef CORVANE_LINK
 #undef CORVANE_NODE
+
+ protected:
+  virtual bool skips(const Node&) const { return false; }
+
+ private:
+  template <class W, class N>
+  friend void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+  void visit_link(const Node& link);
+  Vec<LinkStep<const Node>> links_;
 };
 
 }  // namespace syntax

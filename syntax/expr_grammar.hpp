@@ -47,30 +47,6 @@ class NestingGuard {
   bool ok_;
 };
 
-// Tree height of a left-nested chain (`a + b + c`, `x.f().g()`): each wrap
-// puts the chain so far one level deeper, so it counts like nesting. Heights
-// of nested parts are read from Parser::peak_depth, which every recursion
-// raises; the destructor reports the chain's own height upwards.
-class ChainHeight {
- public:
-  explicit ChainHeight(Parser& p);
-  ~ChainHeight();
-  ChainHeight(const ChainHeight&) = delete;
-  ChainHeight& operator=(const ChainHeight&) = delete;
-  // The chain's first operand is complete (further calls change nothing
-  // until the next wrap).
-  void operand_done();
-  // The chain so far was wrapped in a new node together with the parts read
-  // since the last wrap. False (error recorded) when that is too deep.
-  bool wrap();
-
- private:
-  Parser& p_;
-  int base_;
-  int saved_peak_;
-  int height_ = 0;
-};
-
 // The grammar rules; a thin layer over the Parser's state and token helpers.
 class ExprGrammar {
  public:
@@ -79,14 +55,14 @@ class ExprGrammar {
   // ---- operators and operands (parser_expr.cpp) ----
   Node expr(int min_prec, ExprMode mode);
   // The binary operators after `lhs` that bind at least as tightly as `min_prec`.
-  Node binary_rest(Node lhs, int min_prec, ExprMode mode, ChainHeight& chain);
+  Node binary_rest(Node lhs, int min_prec, ExprMode mode);
   // A prefix-operator expression or a postfix chain; `attrs` (outer
   // attributes already read, may be null) go in front of the result.
-  Node prefix(ExprMode mode, ChainHeight& chain, Node* attrs);
+  Node prefix(ExprMode mode, Node* attrs);
   // A unary operator's operand: one nesting level deeper.
   Node operand(ExprMode mode);
   // `?`, `.field`, `.method()`, `.await`, calls and indexing after `e`.
-  Node postfix_rest(Node e, ExprMode mode, ChainHeight& chain);
+  Node postfix_rest(Node e, ExprMode mode);
   void call_args(Node& n);
   void dot_suffix(Node& n);
   // `..x`, `..=x`, `..` at the start of an operand.
@@ -145,8 +121,5 @@ class ExprGrammar {
 // True for the kinds that end a statement without `;` and are not continued
 // by a binary operator there.
 bool is_block_like(const Node& expr);
-
-// The error for passing the nesting limit.
-Error nesting_error(const Cursor& at);
 
 }  // namespace syntax

@@ -13,9 +13,12 @@
 namespace syntax {
 
 // How deeply groups and recursive constructs may nest before the parse stops
-// with an error. Far above hand-written code, far below what a 2 MiB thread
-// stack holds (measured by a test at the limit).
-inline constexpr int kMaxDepth = 256;
+// with an error; chains (`a + b + …`, `x.f().g()`, `else if`) do not count.
+// A block counts twice (itself and its statement), so blocks, closures and
+// groups nest well over a thousand levels deep. The optimised core takes at
+// most about 700 bytes of stack per count: under 2 MiB at the limit, a
+// quarter of the 8 MiB thread on which rustc and rust-analyzer expand macros.
+inline constexpr int kMaxDepth = 2500;
 
 enum class Edition : uint8_t { E2015, E2018, E2021, E2024 };
 
@@ -123,11 +126,10 @@ class Parser {
   Node parse_literal_expr();
   // The macro invocation after its path: `! (Name)? group` — the group kept raw.
   Node parse_macro_call(Node path);
-  // Deepest nesting reached by what was read so far, left-nested chains
-  // counted like nesting (expr_grammar.hpp, ChainHeight): trees stay as
-  // shallow as the recursion limit allows.
-  int peak_depth = 0;
 };
+
+// "nesting too deep" at the token where the limit is passed.
+Error nesting_error(const Cursor& at);
 
 // Parses the whole stream as a file: items and inner attributes. The
 // complete-parse rule applies. `extra_depth` levels of nesting are allowed

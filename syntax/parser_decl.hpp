@@ -12,7 +12,7 @@ class DepthGuard {
  public:
   explicit DepthGuard(Parser& p) : state_(p.state) {
     ok = ++state_.depth <= kMaxDepth;
-    if (!ok) state_.fail(error_at(state_.cursor, "nesting too deep"));
+    if (!ok) state_.fail(nesting_error(state_.cursor));
   }
   ~DepthGuard() { --state_.depth; }
   DepthGuard(const DepthGuard&) = delete;

@@ -5,48 +5,16 @@
 
 namespace syntax {
 
-namespace {
-
-int larger(int a, int b) { return a > b ? a : b; }
-
-}  // namespace
-
-Error nesting_error(const Cursor& at) { return error_at(at, "nesting too deep"); }
+// At the token that would go one level too deep; inside a group whose
+// tokens are all read, at its closing delimiter.
+Error nesting_error(const Cursor& at) { return Error::at(at.span(), "nesting too deep"); }
 
 NestingGuard::NestingGuard(Parser& p) : p_(p), ok_(true) {
   int d = ++p.state.depth;
   if (d > kMaxDepth) {
     ok_ = false;
     p.state.fail(nesting_error(p.cursor()));
-  } else if (d > p.peak_depth) {
-    p.peak_depth = d;
   }
-}
-
-ChainHeight::ChainHeight(Parser& p) : p_(p), base_(p.state.depth), saved_peak_(p.peak_depth) {
-  p.peak_depth = base_;
-}
-
-ChainHeight::~ChainHeight() {
-  int top = larger(base_ + height_, p_.peak_depth);
-  p_.peak_depth = larger(saved_peak_, top);
-}
-
-void ChainHeight::operand_done() {
-  height_ = larger(height_, p_.peak_depth - base_);
-  p_.peak_depth = base_;
-}
-
-bool ChainHeight::wrap() {
-  // The chain goes one level down; the parts read since are children of
-  // the new node, already counted one level deeper by their own recursion.
-  height_ = larger(height_ + 1, p_.peak_depth - base_);
-  p_.peak_depth = base_;
-  if (base_ + height_ > kMaxDepth) {
-    p_.state.fail(nesting_error(p_.cursor()));
-    return false;
-  }
-  return true;
 }
 
 namespace {
@@ -157,14 +125,14 @@ Node ExprGrammar::expr(int min_prec, ExprMode mode) {
   NestingGuard nest(p_);
   if (!nest.ok()) return Node(NodeKind::ExprVerbatim);
   if (cur().peek_punct("..")) return prefix_range(mode);
-  ChainHeight chain(p_);
-  Node lhs = prefix(mode, chain, nullptr);
+  Node lhs = prefix(mode, nullptr);
   if (mode.statement && is_block_like(lhs)) return lhs;
-  return binary_rest(std::move(lhs), min_prec, mode, chain);
+  return binary_rest(std::move(lhs), min_prec, mode);
 }
 
-Node ExprGrammar::binary_rest(Node lhs, int min_prec, ExprMode mode, ChainHeight& chain) {
-  chain.operand_done();
+// A loop, not a recursion, along a left-nested chain: its length costs no
+// stack, only the tree's memory.
+Node ExprGrammar::binary_rest(Node lhs, int min_prec, ExprMode mode) {
   bool after_compare = false;
   while (!p_.failed()) {
     BinOp op = peek_binop(cur());
@@ -183,14 +151,12 @@ Node ExprGrammar::binary_rest(Node lhs, int min_prec, ExprMode mode, ChainHeight
       // `a..b = c` stop after `a..b`.
       if (op.inclusive || range_end_follows(mode)) n.push(expr(kPrecRange + 1, operand_mode(mode)));
       lhs = std::move(n);
-      chain.wrap();
       break;
     } else {
       int rhs_prec = op.prec == kPrecAssign ? kPrecAssign : op.prec + 1;
       n.push(expr(rhs_prec, operand_mode(mode)));
     }
     lhs = std::move(n);
-    if (!chain.wrap()) break;
     after_compare = op.prec == kPrecCompare;
   }
   return lhs;
@@ -216,11 +182,10 @@ Node ExprGrammar::prefix_range(ExprMode mode) {
 Node ExprGrammar::operand(ExprMode mode) {
   NestingGuard nest(p_);
   if (!nest.ok()) return Node(NodeKind::ExprVerbatim);
-  ChainHeight chain(p_);
-  return prefix(mode, chain, nullptr);
+  return prefix(mode, nullptr);
 }
 
-Node ExprGrammar::prefix(ExprMode mode, ChainHeight& chain, Node* outer_attrs) {
+Node ExprGrammar::prefix(ExprMode mode, Node* outer_attrs) {
   Node attrs(NodeKind::TokenTree);
   if (outer_attrs) attrs = std::move(*outer_attrs);
   p_.parse_outer_attrs(attrs);
@@ -254,13 +219,12 @@ Node ExprGrammar::prefix(ExprMode mode, ChainHeight& chain, Node* outer_attrs) {
     }
   }
   Node e = primary(mode);
-  e = postfix_rest(std::move(e), mode, chain);
+  e = postfix_rest(std::move(e), mode);
   prepend(e, &attrs);
   return e;
 }
 
-Node ExprGrammar::postfix_rest(Node e, ExprMode mode, ChainHeight& chain) {
-  chain.operand_done();
+Node ExprGrammar::postfix_rest(Node e, ExprMode mode) {
   while (!p_.failed() && !cur().at_end()) {
     const Token& t = cur().token();
     NodeKind kind;
@@ -291,7 +255,6 @@ Node ExprGrammar::postfix_rest(Node e, ExprMode mode, ChainHeight& chain) {
       }
     }
     e = std::move(n);
-    if (!chain.wrap()) break;
   }
   return e;
 }
@@ -484,7 +447,9 @@ Node Parser::parse_literal_expr() {
     return n;
   }
   if (!c.at_end() && c.token().is_punct('-')) {
+    NestingGuard nest(*this);
     Node n(NodeKind::ExprUnary);
+    if (!nest.ok()) return n;
     bump(n);
     n.push(parse_literal_expr());
     return n;

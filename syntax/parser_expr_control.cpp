@@ -21,25 +21,34 @@ Node ExprGrammar::block_expr(NodeKind kind) {
   return n;
 }
 
+// An `else if` chain is read in a loop and nested afterwards, from its last
+// branch up: its length costs no stack.
 Node ExprGrammar::if_expr() {
-  Node n(NodeKind::ExprIf);
-  p_.bump(n);
-  n.push(expr(kPrecAny, kCondition));
-  if (p_.failed()) return n;
-  n.push(p_.parse_block());
-  if (p_.failed() || !p_.eat_keyword(n, "else")) return n;
-  if (cur().peek_keyword("if") && !cur().token().is_open()) {
-    NestingGuard nest(p_);  // `else if` chains nest
-    if (nest.ok()) n.push(if_expr());
-  } else if (at_block(cur())) {
-    n.push(block_expr(NodeKind::ExprBlock));
-  } else {
-    Lookahead la(cur());
-    la.peek_keyword("if");
-    la.check(false, "`{`");
-    p_.state.fail(la.error());
+  Vec<Node> branches;
+  for (;;) {
+    Node& n = branches.emplace_back(NodeKind::ExprIf);
+    p_.bump(n);
+    n.push(expr(kPrecAny, kCondition));
+    if (p_.failed()) break;
+    n.push(p_.parse_block());
+    if (p_.failed() || !p_.eat_keyword(n, "else")) break;
+    if (cur().peek_keyword("if") && !cur().token().is_open()) continue;
+    if (at_block(cur())) {
+      n.push(block_expr(NodeKind::ExprBlock));
+    } else {
+      Lookahead la(cur());
+      la.peek_keyword("if");
+      la.check(false, "`{`");
+      p_.state.fail(la.error());
+    }
+    break;
   }
-  return n;
+  while (branches.size() > 1) {
+    Node last = std::move(branches.back());
+    branches.pop_back();
+    branches.back().push(std::move(last));
+  }
+  return std::move(branches.front());
 }
 
 Node ExprGrammar::match_expr() {

@@ -152,11 +152,10 @@ Node ExprGrammar::macro_stmt() {
   if (!nest.ok()) return call;
   Node e(NodeKind::ExprMacro);
   e.push(std::move(call));
-  ChainHeight chain(p_);
-  e = postfix_rest(std::move(e), ExprMode{}, chain);
+  e = postfix_rest(std::move(e), ExprMode{});
   e.children.insert(e.children.begin(), std::make_move_iterator(attrs.children.begin()),
                     std::make_move_iterator(attrs.children.end()));
-  e = binary_rest(std::move(e), kPrecAny, ExprMode{}, chain);
+  e = binary_rest(std::move(e), kPrecAny, ExprMode{});
   return finish_expr_stmt(std::move(e));
 }
 

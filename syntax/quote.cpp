@@ -6,6 +6,12 @@ namespace syntax {
 
 namespace {
 
+// What lexing the template at `span` would have given the token.
+void set_span(Token& t, Span span) {
+  t.span = span;
+  if (t.is_open() || t.is_close()) t.group_span = span;
+}
+
 Error fault(Span span, std::string text) {
   return Error::at(span, "internal error in a code template: " + std::move(text));
 }
@@ -40,6 +46,12 @@ class Expander {
     for (const Value& v : values)
       if (v.name == name) return &v;
     return nullptr;
+  }
+
+  // A token of the template itself, which carries the quote's span.
+  void push_own(const Token& t) {
+    out_.push_back(t);
+    set_span(out_.back(), span_);
   }
 
   void fail(std::string text) {
@@ -83,13 +95,13 @@ class Expander {
     for (size_t i = lo; i < hi && !error_;) {
       const Token& tk = t_[i];
       if (tk.is_punct('#') && i + 1 < hi && t_[i + 1].is_punct('#')) {
-        out_.push_back(t_[i + 1]);
+        push_own(t_[i + 1]);
         previous_from_template = true;
         i += 2;
         continue;
       }
       if (!is_hole_start(i, hi)) {
-        out_.push_back(tk);
+        push_own(tk);
         previous_from_template = true;
         ++i;
         continue;
@@ -140,7 +152,7 @@ class Expander {
     long count = repetition_count(open + 1, close);
     for (long k = 0; k < count && !error_; ++k) {
       if (k > 0 && separator) {
-        out_.push_back(*separator);
+        push_own(*separator);
         out_.back().spacing = Spacing::Alone;
       }
       expand(open + 1, close, k);
@@ -150,6 +162,16 @@ class Expander {
 };
 
 }  // namespace
+
+Template::Template(std::string_view text) {
+  if (Opt<Error> e = lex_tokens(text, call_site(), tokens_)) error_ = std::move(e);
+}
+
+TokenStream Template::at(Span span) const {
+  TokenStream out = tokens_;
+  for (Token& t : out) set_span(t, span);
+  return out;
+}
 
 Quote::Hole& Quote::bind(std::string_view name) {
   for (Hole& h : holes_) {
@@ -200,10 +222,8 @@ Quote& Quote::with_list(std::string_view name, const Vec<Node>& nodes) {
 
 Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
-  TokenStream lexed;
-  if (Opt<Error> e = lex_tokens(template_, span_, lexed))
-    return fault(span_, "the template does not lex: " + e->first_text());
-  Expander x(lexed, out, span_);
+  if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
+  Expander x(template_->tokens(), out, span_);
   for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
   Opt<Error> e = x.run();
   if (e) out.clear();

@@ -29,9 +29,35 @@
 
 namespace syntax {
 
+// A template's text lexed once. The code that expands the same template for
+// every method keeps it in a function-local `static const`, which is lexed
+// the first time it is reached (once, even with several threads) and then
+// only copied.
+class Template {
+ public:
+  Template() = default;
+  explicit Template(std::string_view text);
+
+  // The lexed tokens, each carrying the call site; empty after an error.
+  const TokenStream& tokens() const { return tokens_; }
+  const Opt<Error>& error() const { return error_; }
+  // The tokens as lexed at `span`: each carries it, a group's as its group span too.
+  TokenStream at(Span span) const;
+
+ private:
+  TokenStream tokens_;
+  Opt<Error> error_;
+};
+
 class Quote {
  public:
-  explicit Quote(std::string_view tmpl, Span span = call_site()) : template_(tmpl), span_(span) {}
+  // A template lexed for this quote alone.
+  explicit Quote(std::string_view tmpl, Span span = call_site()) : owned_(tmpl), span_(span) {}
+  // A template lexed before; it must outlive the quote.
+  explicit Quote(const Template& tmpl, Span span = call_site()) : template_(&tmpl), span_(span) {}
+  // The quote may refer to its own template.
+  Quote(const Quote&) = delete;
+  Quote& operator=(const Quote&) = delete;
 
   Quote& with(std::string_view name, TokenStream tokens);
   Quote& with(std::string_view name, const Token& token);
@@ -55,7 +81,8 @@ class Quote {
 
   Hole& bind(std::string_view name);
 
-  std::string template_;
+  Template owned_;
+  const Template* template_ = &owned_;
   Span span_;
   Vec<Hole> holes_;
 };

@@ -39,12 +39,20 @@ const LINT_FLAGS: &[&str] = &[
     "clippy::shadow_same",
 ];
 
-/// Lints that differ by what the attribute is for, not by how it is written:
+/// Lints reported natively that the attribute may lose, as they differ by
+/// what it is for, not by how it is written:
 /// native `async fn` in a public trait is warned against because callers
 /// cannot require its future to be `Send` (the attribute's reason to exist);
 /// and a rewritten body is no longer the tail of the function, so the lints
 /// about how a function returns its value do not look at it.
 const DIFFER_BY_DESIGN: &[&str] = &["async_fn_in_trait", "clippy::implicit_return"];
+
+/// Lints reported with the attribute at the attribute itself, for every
+/// rewritten method: the method's value is the macro's `Box::pin(…)`, which
+/// implicit_return would have returned explicitly; it stays the body's tail
+/// expression, where other attributes on the method (`#[tracing::instrument]`)
+/// look for the boxed future, and no lint level could be scoped to it alone.
+const AT_THE_ATTRIBUTE: &[&str] = &["clippy::implicit_return"];
 
 /// Lints the fixture is written to provoke in the user's code.
 const EXERCISED: &[&str] = &[
@@ -68,11 +76,18 @@ const EXERCISED: &[&str] = &[
     "single_use_lifetimes",
     "elided_lifetimes_in_paths",
     "missing_docs",
+    "dead_code",
+    "clippy::too_many_arguments",
+    "clippy::must_use_candidate",
+    "clippy::fn_params_excessive_bools",
 ];
 
 /// A lint reported on a line whose comment says `native only: LINT` is
-/// expected natively and not with the attribute; the comment says why.
+/// expected natively and not with the attribute; one whose comment says
+/// `attribute only: LINT` is a known lint on generated code that no lint
+/// level scoped to generated code can silence. The comment says why.
 const NATIVE_ONLY_MARK: &str = "native only: ";
+const ATTRIBUTE_ONLY_MARK: &str = "attribute only: ";
 
 #[derive(Debug, Clone, PartialEq, Eq, PartialOrd, Ord)]
 struct Reported {
@@ -131,9 +146,7 @@ fn check(cargo: &str, fixture: &Path, target: &Path, features: &[&str]) -> Check
         if has_corvane_expansion(primary) {
             found.on_generated_tokens.push((reported.clone(), rendered));
         }
-        if !DIFFER_BY_DESIGN.contains(&code) {
-            found.reported.insert(reported);
-        }
+        found.reported.insert(reported);
     }
     found
 }
@@ -149,11 +162,11 @@ fn has_corvane_expansion(span: &Value) -> bool {
     false
 }
 
-/// The `native only` marks of the fixture, by line.
-fn native_only(source: &str) -> BTreeSet<(String, u64)> {
+/// The marks of one kind in the fixture, by line.
+fn marks(source: &str, kind: &str) -> BTreeSet<(String, u64)> {
     let mut marks = BTreeSet::new();
     for (index, line) in source.lines().enumerate() {
-        let Some((_, lints)) = line.split_once(NATIVE_ONLY_MARK) else { continue };
+        let Some((_, lints)) = line.split_once(kind) else { continue };
         let lints = lints.split_once(" (").map_or(lints, |(names, _why)| names);
         for lint in lints.split(',') {
             marks.insert((lint.trim().to_owned(), index as u64 + 1));
@@ -175,6 +188,12 @@ fn lints_on_written_code_match_native_async_fn() {
     }
     let root = Path::new(env!("CARGO_MANIFEST_DIR"));
     let fixture = root.join("tests/lint_parity");
+    // The published package leaves the fixture crate out, as cargo does with
+    // every crate inside another.
+    if !fixture.join("Cargo.toml").is_file() {
+        eprintln!("skipped: the fixture crate tests/lint_parity is not here");
+        return;
+    }
     let target = root.join("target/lint-parity");
     let native = check(&cargo, &fixture, &target, &[]);
     let with_attribute = check(&cargo, &fixture, &target, &["--features", "attr"]);
@@ -184,23 +203,45 @@ fn lints_on_written_code_match_native_async_fn() {
     }
 
     let source = std::fs::read_to_string(fixture.join("src/lib.rs")).expect("fixture source");
-    let marks = native_only(&source);
+    let attribute_lines: BTreeSet<u64> = (1..)
+        .zip(source.lines())
+        .filter(|(_, line)| line.contains("corvane::corvane"))
+        .map(|(number, _)| number)
+        .collect();
+    let at_the_attribute =
+        |r: &Reported| AT_THE_ATTRIBUTE.contains(&r.lint.as_str()) && attribute_lines.contains(&r.line);
+    let marks = marks(&source, NATIVE_ONLY_MARK);
+    let known_on_generated = self::marks(&source, ATTRIBUTE_ONLY_MARK);
     let (expected_lost, expected): (BTreeSet<Reported>, BTreeSet<Reported>) =
         native.reported.iter().cloned().partition(|r| marks.contains(&(r.lint.clone(), r.line)));
     let unmatched_marks: Vec<_> =
         marks.iter().filter(|(lint, line)| !expected_lost.iter().any(|r| &r.lint == lint && r.line == *line)).collect();
     assert!(unmatched_marks.is_empty(), "marked `native only` but not reported natively: {unmatched_marks:?}");
 
-    let on_generated: Vec<&str> = with_attribute
+    let (_known, on_generated): (Vec<_>, Vec<_>) = with_attribute
         .on_generated_tokens
         .iter()
-        .filter(|(r, _)| !native.reported.contains(r))
-        .map(|(_, rendered)| rendered.as_str())
-        .collect();
+        .filter(|(r, _)| !native.reported.contains(r) && !at_the_attribute(r))
+        .partition(|(r, _)| known_on_generated.contains(&(r.lint.clone(), r.line)));
+    let on_generated: Vec<&str> = on_generated.iter().map(|(_, rendered)| rendered.as_str()).collect();
     assert!(on_generated.is_empty(), "lints reported on generated code:\n{}", on_generated.join("\n"));
+    let stale: Vec<_> = known_on_generated
+        .iter()
+        .filter(|(lint, line)| !with_attribute.reported.iter().any(|r| &r.lint == lint && r.line == *line))
+        .collect();
+    assert!(stale.is_empty(), "marked `attribute only` but not reported with the attribute: {stale:?}");
 
-    let lost: BTreeSet<_> = expected.difference(&with_attribute.reported).cloned().collect();
-    let added: BTreeSet<_> = with_attribute.reported.difference(&expected).cloned().collect();
+    let lost: BTreeSet<_> = expected
+        .difference(&with_attribute.reported)
+        .filter(|r| !DIFFER_BY_DESIGN.contains(&r.lint.as_str()))
+        .cloned()
+        .collect();
+    let added: BTreeSet<_> = with_attribute
+        .reported
+        .difference(&expected)
+        .filter(|r| !known_on_generated.contains(&(r.lint.clone(), r.line)) && !at_the_attribute(r))
+        .cloned()
+        .collect();
     assert!(
         lost.is_empty() && added.is_empty(),
         "lints on the written code differ from native async fn\nonly native:{}\nonly with the attribute:{}",

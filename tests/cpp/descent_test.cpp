@@ -264,17 +264,20 @@ int deepest(const Shape& s) {
 }  // namespace deep
 
 TEST(Descent, TreesAtTheParserLimitAreWalkedToTheBottom) {
+  if (corvane_test::kFramesAreCapped) GTEST_SKIP() << "walks deeper than ThreadSanitizer records";
   for (const deep::Shape& s : deep::kShapes) {
-    int n = deep::deepest(s);
-    EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
-    corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
-    EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
+    corvane_test::run_with_stack(corvane_test::kLimitStack, [&s] {
+      int n = deep::deepest(s);
+      EXPECT_GE(n, syntax::kMaxDepth / 4) << s.name;
+      corvane_test::Parsed with_type = corvane_test::parse_block(s.make(n, "Self"));
+      EXPECT_TRUE(has_self_in_block(with_type.node)) << s.name;
+    });
   }
 }
 
 namespace deep {
 
-// `& & … & Self`, built and torn down without recursion.
+// `& & … & Self`, built without recursion.
 Node reference_chain(int n) {
   Node cur(NodeKind::TypePath);
   Node path(NodeKind::Path);
@@ -291,30 +294,19 @@ Node reference_chain(int n) {
   return cur;
 }
 
-void tear_down(Node& root) {
-  std::vector<syntax::NodePtr> pending;
-  for (auto& e : root.children)
-    if (e.node) pending.push_back(std::move(e.node));
-  while (!pending.empty()) {
-    syntax::NodePtr n = std::move(pending.back());
-    pending.pop_back();
-    for (auto& e : n->children)
-      if (e.node) pending.push_back(std::move(e.node));
-  }
-}
-
 // Runs `f` on a thread whose stack is far smaller than an unbounded walk
 // of the chain would need.
-void on_small_stack(void (*f)(Node&), Node& tree) {
-  corvane_test::run_with_stack(4u << 20, [&] { f(tree); });
+void on_fixed_stack(void (*f)(Node&), Node& tree) {
+  corvane_test::run_with_stack(corvane_test::kLimitStack, [&] { f(tree); });
 }
 
 }  // namespace deep
 
 TEST(Descent, DeeperTreesStopAtTheWalkLimitWithoutFailing) {
+  if (corvane_test::kFramesAreCapped) GTEST_SKIP() << "walks deeper than ThreadSanitizer records";
   Node chain = deep::reference_chain(200000);
-  deep::on_small_stack([](Node& t) { EXPECT_FALSE(has_self_in_sig(t)); }, chain);
-  deep::on_small_stack(
+  deep::on_fixed_stack([](Node& t) { EXPECT_FALSE(has_self_in_sig(t)); }, chain);
+  deep::on_fixed_stack(
       [](Node& t) {
         CollectLifetimes walker;
         walker.visit(t);
@@ -322,8 +314,12 @@ TEST(Descent, DeeperTreesStopAtTheWalkLimitWithoutFailing) {
         EXPECT_LE(walker.elided.size(), size_t{syntax::kMaxWalkDepth} + 1);
       },
       chain);
-  deep::on_small_stack([](Node& t) { AddLifetimeToImplTrait().visit(t); }, chain);
-  deep::tear_down(chain);
+  deep::on_fixed_stack([](Node& t) { AddLifetimeToImplTrait().visit(t); }, chain);
+  // Copied and freed without recursion, on a small stack.
+  corvane_test::run_with_stack(corvane_test::kSmallStack, [&] {
+    Node copy = chain;
+    EXPECT_EQ(syntax::print(copy).size(), syntax::print(chain).size());
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "entry.hpp"
 #include "lexer.hpp"
 #include "parse.hpp"
 #include "test_support.hpp"
@@ -380,6 +381,39 @@ TEST(Expand, BodySpans) {
   EXPECT_EQ(e.at(e.token("mut", 0).span), "2:27");  // copied from `mut b`
 }
 
+// Lints tell the macro's tokens from the user's by their context: what the
+// rewrite makes at a written token's place is the macro's (`generated`),
+// what the body and the lints about it see as the user's code keeps its own.
+TEST(Expand, WhichTokensAreTheMacros) {
+  Expanded e = expand_source(
+      "impl T for S {\n"
+      "    async fn f(&self, x: u8, _y: u8, _z: u8, ref r: u8) -> &str { _z; \"\" }\n"
+      "}");
+  auto generated = [&](const Token& t) { return t.span.generated || t.span.mixed_site; };
+  // The signature: `fn` is the user's (missing_docs and E0053 point at it),
+  // the lifetime the rewrite names, the future type and the parameters
+  // that only carry the arguments in are the macro's; so is the `&` of an
+  // output lifetime that stands for the named one.
+  EXPECT_FALSE(generated(e.token("fn")));
+  EXPECT_TRUE(generated(e.token("life0", 0)));
+  EXPECT_TRUE(generated(e.token("Pin")));
+  EXPECT_TRUE(generated(e.token("x", 0)));
+  Expanded::Tokens output = {syntax::print(*e.method().find(NodeKind::Signature)->find(NodeKind::RetType))};
+  EXPECT_TRUE(generated(output.find("&")));
+  EXPECT_FALSE(generated(output.find("str")));
+  // `let x = x;`: the variable is the user's, the argument moved in the
+  // macro's; `_y`, never named by the body, is bound by the macro, `_z`,
+  // named, by the user; for `ref r` the owned variable is the macro's.
+  EXPECT_FALSE(generated(e.token("x", 1)));
+  EXPECT_TRUE(generated(e.token("x", 2)));
+  EXPECT_TRUE(generated(e.token("_y", 1)));
+  EXPECT_FALSE(generated(e.token("_z", 1)));
+  EXPECT_TRUE(generated(e.token("r", 1)));
+  EXPECT_FALSE(generated(e.token("r", 3)));
+  // The body itself is the user's.
+  EXPECT_FALSE(generated(e.token("_z", 3)));
+}
+
 // An item that reads only as 2015 code lends its 2015-only tokens (keywords
 // of later editions used as names) to the generated return type, guard and
 // bindings, which still read back beside the templates' `dyn` and `async`.
@@ -444,7 +478,7 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
     return parse_item(buffer, item, error);
   };
   int deepest = 1;  // parses; `too_deep` does not
-  int too_deep = 1000;
+  int too_deep = syntax::kMaxDepth;
   ASSERT_TRUE(parses(deepest));
   ASSERT_FALSE(parses(too_deep));
   while (too_deep - deepest > 1) {
@@ -453,6 +487,34 @@ TEST(Expand, InputAtTheDepthLimitStillExpands) {
   }
   Expanded e = expand_source(source(deepest));
   EXPECT_NE(e.text().find("match"), std::string::npos);
+}
+
+// A thousand levels of true nesting, and chains far longer than any limit,
+// expand on a thread with the stack rustc and rust-analyzer expand macros on:
+// in every build of the tests, sanitized ones included.
+TEST(Expand, DeepNestingAndLongChainsExpandOnTheHostStack) {
+  using corvane_test::repeat;
+  const int levels = 1000, links = 20000;
+  const std::string bodies[] = {
+      repeat("{ let _level = (); ", levels) + "self.0" + repeat(" }", levels),
+      repeat("1 + (", levels) + "1 + self.0" + repeat(")", levels),
+      repeat("(|| ", levels) + "self.0" + repeat(")()", levels),
+      "Some(" + repeat("some(", levels) + "self.0" + repeat(")?", levels) + ")",
+      "self.0" + repeat(" + 1", links),
+      "self.0" + repeat(".wrapping_add(1)", links),
+      "if x == 0 { self.0 }" + repeat(" else if x == 1 { 1 }", links) + " else { 2 }",
+      "self.0" + repeat("?", links),
+  };
+  for (const std::string& body : bodies) {
+    TokenStream item = syntax::lex_tokens("impl T for S { async fn f(&self, x: u32) -> u32 { " + body + " } }");
+    TokenStream out;
+    corvane_test::run_with_stack(corvane_test::kHostStack,
+                                 [&] { out = expand_attribute(TokenStream(), item); });
+    bool refused = false;
+    for (const Token& t : out) refused = refused || t.is_ident("compile_error");
+    EXPECT_FALSE(refused) << body.substr(0, 40);
+    EXPECT_GT(out.size(), item.size()) << body.substr(0, 40);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The nesting limit: deep input of every recursive kind, and long
-// left-nested chains, stop with an error value; input exactly at the limit
-// parses, prints, copies and walks on a thread with a 2 MiB stack.
+// The nesting limit: deep input of every recursive kind stops with an error
+// value at the token that passes the limit; input exactly at the limit
+// parses, prints, copies and walks on a thread with a fixed stack. Chains
+// (operators, postfix links, `else if`) are not nesting: any length parses,
+// prints, copies, walks and is freed on a small stack.
 #include <string>
 
 #include "test_support.hpp"
@@ -10,6 +12,7 @@ using corvane_test::Parsed;
 using corvane_test::repeat;
 using corvane_test::Rule;
 using corvane_test::run_with_stack;
+using corvane_test::kLimitStack;
 using corvane_test::kSmallStack;
 
 namespace {
@@ -40,11 +43,7 @@ const Nesting kNestings[] = {
     {"blocks", [](int n) { return repeat("{", n) + "x" + repeat("}", n); }, [](int n) { return 2 * n + 2; }},
     {"matches", [](int n) { return repeat("match x { _ => ", n) + "x" + repeat("}", n); },
      [](int n) { return n + 2; }},
-    {"else if", [](int n) { return "if a {}" + repeat(" else if a {}", n); }, [](int n) { return n + 3; }},
-    // chains do not recurse but nest the tree: each link counts
-    {"method chain", [](int n) { return "x" + repeat(".f()", n); }, [](int n) { return n + 1; }},
-    {"binary chain", [](int n) { return "x" + repeat(" + x", n); }, [](int n) { return n + 1; }},
-    {"index chain", [](int n) { return "x" + repeat("[i]", n); }, [](int n) { return n + 1; }},
+    {"tries in parens", [](int n) { return repeat("(", n) + "x" + repeat(")?", n); }, [](int n) { return n + 2; }},
 };
 
 // The largest repetition count whose levels stay within the limit.
@@ -54,11 +53,11 @@ int at_limit(const Nesting& c) {
   return n;
 }
 
-TEST(ParseDepth, ExactlyAtTheLimitParsesOnASmallStack) {
+TEST(ParseDepth, ExactlyAtTheLimitParsesOnAFixedStack) {
   for (const Nesting& c : kNestings) {
     int n = at_limit(c);
     std::string source = c.source(n);
-    run_with_stack(kSmallStack, [&] {
+    run_with_stack(kLimitStack, [&] {
       Parsed p = parse_as(source, Rule::Expr);
       ASSERT_TRUE(p.ok) << c.name << " x" << n << ": " << p.error;
       syntax::Node copy = p.node;
@@ -70,25 +69,36 @@ TEST(ParseDepth, ExactlyAtTheLimitParsesOnASmallStack) {
   }
 }
 
-TEST(ParseDepth, OneLevelMoreIsAnErrorValue) {
+// The error is at the token that would go one level too deep, never "unexpected
+// end of input": the shapes whose innermost level is the `x` report it there.
+TEST(ParseDepth, OneLevelMoreIsAnErrorAtTheTokenPastTheLimit) {
   for (const Nesting& c : kNestings) {
     int n = at_limit(c) + 1;
-    Parsed p = parse_as(c.source(n), Rule::Expr);
-    EXPECT_FALSE(p.ok) << c.name;
-    EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << c.name << ": " << p.error;
+    std::string source = c.source(n);
+    Parsed p;
+    run_with_stack(kLimitStack, [&] { p = parse_as(source, Rule::Expr); });
+    ASSERT_FALSE(p.ok) << c.name;
+    EXPECT_EQ(p.failure.first_text(), "nesting too deep") << c.name;
+    std::string at = p.error.substr(0, p.error.find(": "));
+    size_t column = std::stoul(at.substr(at.find(':') + 1));
+    ASSERT_LE(column, source.size()) << c.name << ": " << p.error;
+    if (std::string_view(c.name) == "parens" || std::string_view(c.name) == "unary")
+      EXPECT_EQ(source[column - 1], 'x') << c.name << ": " << p.error;
+    else
+      EXPECT_NE(source[column - 1], ' ') << c.name << ": " << p.error;
   }
 }
 
-TEST(ParseDepth, HugeNestingAndChainsFailFast) {
+TEST(ParseDepth, HugeNestingFailsFast) {
   // Lexing dominates here; the kinds whose recursion differs most are enough.
-  for (std::string_view kind : {"parens", "blocks", "unary", "closures", "method chain", "binary chain"}) {
+  for (std::string_view kind : {"parens", "blocks", "unary", "closures"}) {
     const Nesting* c = nullptr;
     for (const Nesting& n : kNestings)
       if (kind == n.name) c = &n;
     ASSERT_NE(c, nullptr);
     syntax::LexResult lexed = syntax::lex(c->source(100000));
     syntax::TokenBuffer buffer(std::move(lexed.tokens));
-    run_with_stack(kSmallStack, [&] {
+    run_with_stack(kLimitStack, [&] {
       syntax::Parser p(syntax::Cursor::top(buffer));
       syntax::Node n = p.parse_expr();
       ASSERT_FALSE(syntax::finish_complete_parse(p.state)) << kind;
@@ -97,16 +107,52 @@ TEST(ParseDepth, HugeNestingAndChainsFailFast) {
   }
 }
 
-TEST(ParseDepth, ChainsInsideDeepArgumentsStillCount) {
-  // A chain's first link holds a deep argument: the tree is as deep as the
-  // chain plus the argument, even though neither alone passes the limit.
-  int half = syntax::kMaxDepth / 2 + 8;
-  std::string source = "f(" + repeat("(", half) + "x" + repeat(")", half) + ")" + repeat(".g()", half);
+// Every kind of chain link, alone and mixed, and chains inside one another:
+// far longer than the nesting limit, they parse, print back, copy, walk and
+// free on a stack that a recursion per link would overflow many times over.
+TEST(ParseDepth, ChainsOfAnyLengthCostNoStack) {
+  const int n = 10000;
+  const std::pair<const char*, std::string> kChains[] = {
+      {"binary", "x" + repeat(" + x", n)},
+      {"mixed operators", "x" + repeat(" * 2 + 1 - y as u8 & z", n)},
+      {"methods", "x" + repeat(".f()", n)},
+      {"fields", "x" + repeat(".a.0", n)},
+      {"calls", "f" + repeat("()", n)},
+      {"indexes", "x" + repeat("[i]", n)},
+      {"tries", "x" + repeat("?", n)},
+      {"awaits", "x" + repeat(".await", n)},
+      {"casts", "x" + repeat(" as T", n)},
+      {"else if", "if a {}" + repeat(" else if a {}", n) + " else {}"},
+      {"postfix mix", "x" + repeat(".f(a.b?)?[0].c", n)},
+      {"chains in links", "x" + repeat(".f(a" + repeat(" + b", 8) + ") + y.g()?", n / 4)},
+      {"in a condition", "if x" + repeat(" && y.z", n) + " {} else if a.b()? {}"},
+  };
+  for (const auto& chain : kChains) {
+    const char* name = chain.first;
+    syntax::LexResult lexed = syntax::lex(chain.second);
+    syntax::TokenBuffer buffer(lexed.tokens);
+    run_with_stack(kSmallStack, [&] {
+      syntax::Parser p(syntax::Cursor::top(buffer));
+      syntax::Node tree = p.parse_expr();
+      ASSERT_TRUE(syntax::finish_complete_parse(p.state)) << name << ": " << p.state.error().first_text();
+      EXPECT_EQ(syntax::print(tree).size(), lexed.tokens.size()) << name;
+      syntax::Node copy = tree;
+      CountTokens count;
+      count.visit(copy);
+      EXPECT_EQ(count.tokens, lexed.tokens.size()) << name;
+      EXPECT_EQ(copy.span().lo, lexed.tokens.front().span.lo) << name;
+      EXPECT_EQ(copy.span().hi, lexed.tokens.back().span.hi) << name;
+    });
+  }
+}
+
+TEST(ParseDepth, ChainsAddNoDepthToNesting) {
+  // A chain whose first link holds an argument nested to just under the
+  // limit: the chain on top of it adds nothing.
+  int deep = at_limit(kNestings[0]) - 1;
+  std::string source = "f(" + repeat("(", deep) + "x" + repeat(")", deep) + ")" + repeat(".g()", 5000);
   Parsed p = parse_as(source, Rule::Expr);
-  EXPECT_FALSE(p.ok);
-  EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << p.error;
-  std::string shallow = "f(" + repeat("(", half) + "x" + repeat(")", half) + ")" + repeat(".g()", 8);
-  EXPECT_TRUE(parse_as(shallow, Rule::Expr).ok);
+  EXPECT_TRUE(p.ok) << p.error;
 }
 
 TEST(ParseDepth, LongFlatInputParses) {

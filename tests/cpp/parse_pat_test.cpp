@@ -113,7 +113,7 @@ TEST(ParsePat, Errors) {
   for (const Case& c : cases) EXPECT_EQ(parse_as(c.source, Rule::Pat).error, c.error) << c.source;
 }
 
-TEST(ParsePat, NestingLimitOnASmallStack) {
+TEST(ParsePat, NestingLimitOnAFixedStack) {
   struct Case {
     const char* open;  // one nesting level around `x`
     const char* close;

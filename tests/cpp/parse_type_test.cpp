@@ -125,8 +125,8 @@ TEST(ParseType, Errors) {
 }
 
 // At the nesting limit a type parses, is walked and destroyed on a thread
-// with a 2 MiB stack; one level more is an error value.
-TEST(ParseType, NestingLimitOnASmallStack) {
+// with a fixed stack; one level more is an error value.
+TEST(ParseType, NestingLimitOnAFixedStack) {
   struct Case {
     const char* open;  // one nesting level around `u8`
     const char* close;

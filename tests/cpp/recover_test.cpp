@@ -70,6 +70,21 @@ TEST(HalfTyped, OneErrorAndTheOtherMembersRewritten) {
   }
 }
 
+TEST(HalfTyped, ATraitKeepsItsOtherMethods) {
+  syntax::LexResult in = syntax::lex(
+      "trait Store {\n"
+      "async fn get(&self) -> u8 { let x = ; 1 }\n"
+      "async fn put(&self, value: u8);\n"
+      "}");
+  Answer a = answer(in);
+  EXPECT_EQ(a.errors, 1u);
+  EXPECT_EQ(a.error_at, "2:37");
+  std::string rest = syntax::to_text(a.rest);
+  EXPECT_NE(rest.find(corvane_test::text_of("async fn get(&self) -> u8 { let x = ; 1 }")), std::string::npos) << rest;
+  EXPECT_NE(rest.find("fn put <"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("async fn put"), std::string::npos) << rest;
+}
+
 TEST(HalfTyped, AHeadThatDoesNotParseGivesTheErrorAlone) {
   // A stray token after the self type: no member can be told from the rest.
   syntax::LexResult in = syntax::lex(std::string("impl Store for Kv wh {\n") + kPut + "\n}");

@@ -1,5 +1,5 @@
 // Hostile input through the whole layer (lex, parse as a file, print), on a
-// thread with a 2 MiB stack: each case ends in an error value or in a parse
+// thread with a fixed stack: each case ends in an error value or in a parse
 // that prints back exactly its input, never in a crash.
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@ struct Outcome {
   std::string error;  // "line:col: message"
 };
 
-Outcome parse_on_small_stack(const TokenStream& tokens, const SourceMap& map) {
+Outcome parse_on_fixed_stack(const TokenStream& tokens, const SourceMap& map) {
   Outcome outcome;
-  corvane_test::run_with_stack(corvane_test::kSmallStack, [&] {
+  corvane_test::run_with_stack(corvane_test::kLimitStack, [&] {
     TokenBuffer buffer(tokens);
     Node file;
     Error error;
@@ -46,17 +46,19 @@ TEST(BadInput, HugeAndDeepInputEndsInAnErrorOrAnExactParse) {
     const char* error;  // null: must parse and print back exactly
   } cases[] = {
       {"fn f() { " + repeat("(", 100000) + "x" + repeat(")", 100000) + " }", "nesting too deep"},
-      {"fn f() { x" + repeat(" + 1 * x", 40000) + " }", "nesting too deep"},
-      {"fn f() { x" + repeat(".f()?", 40000) + " }", "nesting too deep"},
+      {"fn f() { x" + repeat(" + 1 * x", 40000) + " }", nullptr},
+      {"fn f() { x" + repeat(".f()?", 40000) + " }", nullptr},
       {"fn f() { " + repeat("-!*&", 25000) + "x }", "nesting too deep"},
       {"type T = " + repeat("&", 100000) + "u8;", "nesting too deep"},
+      {"fn f() { match x { " + repeat("- ", 100000) + "1 => {} } }", "nesting too deep"},
+      {"type T = A<" + repeat("-", 100000) + "1>;", "nesting too deep"},
       {"fn f() { let a = [" + repeat("1, ", 100000) + "]; }", nullptr},
       {repeat("fn a() { x; }\n", 10000), nullptr},
   };
   for (const auto& c : cases) {
     LexResult lexed = lex(c.source);
     ASSERT_FALSE(lexed.error) << c.source.substr(0, 40);
-    Outcome o = parse_on_small_stack(lexed.tokens, lexed.map);
+    Outcome o = parse_on_fixed_stack(lexed.tokens, lexed.map);
     if (c.error) {
       EXPECT_FALSE(o.parsed) << c.source.substr(0, 40);
       EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
@@ -99,7 +101,7 @@ TEST(BadInput, TruncatedFilesAndFragments) {
       if (all[i].is_close()) open.pop_back();
     }
     for (; !open.empty(); open.pop_back()) prefix.push_back(make_close(all[open.back()].delimiter, all[open.back()].span));
-    Outcome o = parse_on_small_stack(prefix, lexed.map);
+    Outcome o = parse_on_fixed_stack(prefix, lexed.map);
     if (o.parsed) {
       ++parsed;
       EXPECT_TRUE(o.printed_exactly) << "first " << count << " tokens";
@@ -113,7 +115,7 @@ TEST(BadInput, TruncatedFilesAndFragments) {
   for (const char* source : {"fn f() { $(1 +) 2; }", "fn f() -> $(u8 u16) {}", "$(fn) f() {}", "fn f() { $(let x) = 1; }",
                              "impl $(Trait for) X {}", "fn f<$(T:)>() {}"}) {
     LexResult r = corvane_test::lex_with_invisible(source);
-    Outcome o = parse_on_small_stack(r.tokens, r.map);
+    Outcome o = parse_on_fixed_stack(r.tokens, r.map);
     if (o.parsed) {
       EXPECT_TRUE(o.printed_exactly) << source;
     } else {

@@ -259,8 +259,46 @@ inline syntax::Node* first_signature(syntax::Node& item) {
 
 // ---- small stacks ------------------------------------------------------------
 
-// The smallest stack a host gives the thread that runs the macro.
-inline constexpr size_t kSmallStack = 2u << 20;
+// The stack rustc and rust-analyzer's proc-macro server give the thread that
+// expands a macro.
+inline constexpr size_t kHostStack = 8u << 20;
+
+// A fixed stack for input at the nesting limit, which the core as shipped
+// (optimised) takes in under a quarter of kHostStack. The tests are built
+// without optimisation, and a sanitized build adds guard zones to frames, so
+// such a build gets a larger one.
+#if defined(__SANITIZE_THREAD__)
+#define CORVANE_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANE_TEST_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVANE_TEST_TSAN)
+#define CORVANE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef CORVANE_TEST_SANITIZED
+inline constexpr size_t kLimitStack = 4 * kHostStack;
+#else
+inline constexpr size_t kLimitStack = kHostStack;
+#endif
+
+// ThreadSanitizer keeps at most 65 536 frames of a thread's calls, fewer
+// than a walk to the walkers' depth limit takes in an unoptimised build: the
+// tests of such walks are skipped under it (the other builds run them).
+#ifdef CORVANE_TEST_TSAN
+inline constexpr bool kFramesAreCapped = true;
+#else
+inline constexpr bool kFramesAreCapped = false;
+#endif
+
+// A stack far smaller than any host's, for what must cost no stack per
+// element (chains, long lists).
+inline constexpr size_t kSmallStack = 512u << 10;
 
 // Runs `body` on a thread with a stack of `bytes`, and waits for it.
 template <class Body>
@@ -279,7 +317,7 @@ void run_with_stack(size_t bytes, Body&& body) {
 }
 
 // Parses the source at the nesting limit and one level past it with `rule`
-// on a thread with a small stack: the first must round-trip (and survive a
+// on a thread with kLimitStack: the first must round-trip (and survive a
 // full walk and its destruction), the second must fail with the depth error.
 struct DepthCheck {
   DepthCheck(Rule r, std::string at, std::string past)
@@ -291,7 +329,7 @@ struct DepthCheck {
 };
 
 inline void check_depth(DepthCheck& check) {
-  run_with_stack(kSmallStack, [&check] {
+  run_with_stack(kLimitStack, [&check] {
     Parsed ok = parse_as(check.at_limit, check.rule);
     check.at_limit_ok = round_trips(ok);
     syntax::ConstWalker walker;

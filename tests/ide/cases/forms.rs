@@ -44,7 +44,7 @@ pub mod store {
 
     #[corvane]
     impl Store for Memory {
-        async fn get(&self, /*@key*/key: &str) -> Option<String> {
+        async fn get(&self, /*@key*/key: &str) -> /*?hover=Option*/Option</*?hover=String*/String> {
             let found = /*?type=Option<&String>*/self.map.get(/*?def=key*/key);
             let _ = self./*?complete=map*/map.len();
             /*?type=Option<String>*/found.cloned()
@@ -52,6 +52,8 @@ pub mod store {
 
         async fn put(&mut self, key: &str, value: String) {
             self./*?def=map*/map.insert(key.to_owned(), /*?type=String*/value);
+            let _ = /*?hover=mut Memory*/self;
+            let _: Option</*?hover=String*/String> = None;
         }
     }
 

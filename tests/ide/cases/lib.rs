@@ -4,6 +4,7 @@
 pub mod control;
 pub mod forms;
 pub mod from_macro_rules;
+pub mod long;
 pub mod receiver;
 #[cfg(rust_analyzer)]
 pub mod typing;

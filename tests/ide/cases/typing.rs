@@ -66,6 +66,21 @@ mod unclosed_delimiter {
     }
 }
 
+mod trait_default_method {
+    use corvane::corvane;
+    #[corvane]
+    pub trait Shelf {
+        async fn count(&self) -> usize;
+        async fn first(&self) -> usize {
+            let n = /*?error*/;
+            n
+        }
+        async fn twice(&self) -> usize {
+            /*?type=usize*/self./*?complete=count,first*/count().await * 2
+        }
+    }
+}
+
 // rust-analyzer's own parser ends the impl at a stray token in its head (`wh` here), as it does
 // without the attribute (a native impl loses its methods alike): the body never reaches the
 // macro, which answers with an error alone.

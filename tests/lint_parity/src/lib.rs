@@ -158,6 +158,28 @@ pub mod async_yields_async {
     }
 }
 
+/// An `async fn` whose value is itself a future: natively not
+/// `clippy::async_yields_async`, which is about async blocks; the rewritten
+/// future is one
+pub mod yields_a_future {
+    use super::S;
+    use core::future::{ready, Ready};
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T {
+        /// A method.
+        async fn f(&self) -> Ready<u8>;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn f(&self) -> Ready<u8> {
+            ready(1)
+        } // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
+    }
+}
+
 /// `clippy::diverging_sub_expression`
 pub mod diverging_sub_expression {
     use super::S;
@@ -287,7 +309,7 @@ pub mod must_use_candidate {
             1
         }
         /// No receiver.
-        async fn make() -> u32 { // native only: clippy::must_use_candidate (the rewritten method is the macro's; its future is must-use anyway)
+        async fn make() -> u32 {
             2
         }
     }
@@ -396,6 +418,158 @@ pub mod undocumented {
     impl T for S {
         async fn f(&self) -> u8 {
             panic!("no");
+        }
+    }
+}
+
+/// Receivers, generics, where clauses and `?Send`: nothing but ordinary code
+pub mod forms {
+    use super::S;
+    use std::sync::Arc;
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait Forms: Send + Sync {
+        /// By value.
+        async fn by_value(self) -> u8
+        where
+            Self: Sized;
+        /// Boxed.
+        async fn boxed(self: Box<Self>) -> u8;
+        /// Shared.
+        async fn shared(self: Arc<Self>) -> u8 {
+            1
+        }
+        /// Mutable.
+        async fn by_mut(&mut self, n: &mut u8);
+        /// Generic, with its bounds both inline and in a where clause.
+        async fn generic<T: Clone + Send, U>(&self, t: T, u: U) -> (T, U)
+        where
+            U: Send + Sync;
+        /// A lifetime of its own.
+        async fn first<'a>(&self, items: &'a [u8], more: &'a [u8]) -> Option<&'a u8>;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl Forms for S {
+        async fn by_value(self) -> u8 {
+            2
+        }
+
+        async fn boxed(self: Box<Self>) -> u8 {
+            3
+        }
+
+        async fn by_mut(&mut self, n: &mut u8) {
+            *n += 1;
+        }
+
+        async fn generic<T: Clone + Send, U>(&self, t: T, u: U) -> (T, U)
+        where
+            U: Send + Sync,
+        {
+            (t.clone(), u)
+        }
+
+        async fn first<'a>(&self, items: &'a [u8], more: &'a [u8]) -> Option<&'a u8> {
+            items.first().or_else(|| more.first())
+        }
+    }
+
+    /// Futures that need not be `Send`.
+    #[cfg_attr(feature = "attr", corvane::corvane(?Send))]
+    pub trait Local {
+        /// A method.
+        async fn count(&self, items: Vec<u8>) -> usize;
+        /// A default method.
+        async fn twice(&self, items: Vec<u8>) -> usize {
+            self.count(items.clone()).await + self.count(items).await
+        }
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane(?Send))]
+    impl Local for S {
+        async fn count(&self, items: Vec<u8>) -> usize {
+            items.len()
+        }
+    }
+}
+
+/// `dead_code` on a private trait's method nobody calls
+mod private {
+    use super::S;
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    trait Hidden {
+        async fn called(&self) -> u8;
+        async fn never_called(&self) -> u8;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl Hidden for S {
+        async fn called(&self) -> u8 {
+            1
+        }
+
+        async fn never_called(&self) -> u8 {
+            2
+        }
+    }
+
+    /// Calls the one method.
+    pub async fn call() -> u8 {
+        S.called().await
+    }
+}
+
+/// Uses the private module.
+pub async fn call_private() -> u8 {
+    private::call().await
+}
+
+/// Lints on a whole method: `clippy::too_many_arguments`
+pub mod whole_methods {
+    use super::S;
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::too_many_arguments (reported a second time, at the attribute, for the default method; cause not found)
+    pub trait T: Sync {
+        /// Many arguments.
+        async fn many(&self, a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8) -> u8 {
+            a ^ b ^ c ^ d ^ e ^ f ^ g
+        }
+        /// Fallible.
+        async fn fallible(&self, v: Vec<u8>, n: &u8) -> Result<usize, String> {
+            if v.is_empty() { Err(String::new()) } else { Ok(v.len() + usize::from(*n)) }
+        }
+        /// A method.
+        async fn implemented(&self, v: Vec<u8>) -> Result<usize, String>;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn implemented(&self, v: Vec<u8>) -> Result<usize, String> {
+            if v.is_empty() { Err(String::new()) } else { Ok(v.len()) }
+        }
+    }
+}
+
+/// More lints on whole methods
+pub mod whole_methods_more {
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T: Sync {
+        /// Bools.
+        async fn bools(&self, a: bool, b: bool, c: bool, d: bool) -> u8 {
+            u8::from(a) + u8::from(b) + u8::from(c) + u8::from(d)
+        }
+        /// Panics.
+        async fn panics(&self, v: Option<u8>) -> u8 {
+            v.unwrap()
+        }
+        /// A reference to an option.
+        async fn ref_option(&self, v: &Option<u8>) -> u8 {
+            v.unwrap_or(0)
         }
     }
 }

@@ -18,6 +18,7 @@
 //!   /*?type=T*/      the expression starting here has type T, as seen through the expansion
 //!   /*?complete=a,b*/ completions here include a and b (labels up to their `(`)
 //!   /*?def=L*/       go-to-definition on the identifier here leads to the label /*@L*/ only
+//!   /*?hover=T*/     hovering the identifier here shows one result, and it holds T
 //!   /*@L*/           a label: the token right after it
 //! DYLIB: a proc-macro dylib to load into the same server; a case that it exports `corvane`.
 //! RUSTC_EXPANDED: rustc's `-Zunpretty=expanded` text of the crate `cases`; then every `#[corvane]`
@@ -473,6 +474,24 @@ fn main() {
                         &format!("{here}: definition of `{tok}` is {want_s}"),
                         &format!("goes to {targets:?}"),
                     );
+                } else if let Some(want) = marker.strip_prefix("hover=") {
+                    let range = ide::FileRange { file_id, range: TextRange::empty(at) };
+                    let markup = analysis
+                        .hover(&hover_config(), range)
+                        .unwrap()
+                        .map(|h| h.info.markup.to_string())
+                        .unwrap_or_default();
+                    let sections: Vec<&str> = markup.split("\n\n---\n").filter(|s| !s.trim().is_empty()).collect();
+                    let ok = sections.len() == 1 && sections[0].contains(want);
+                    let tok: String = text[u32::from(at) as usize..]
+                        .chars()
+                        .take_while(|c| c.is_alphanumeric() || *c == '_')
+                        .collect();
+                    cases.report(
+                        ok,
+                        &format!("{here}: hover on `{tok}` shows `{want}` alone"),
+                        &format!("{} results: {}", sections.len(), squash(&sections.join(" | "), 300)),
+                    );
                 } else if !matches!(marker.as_str(), "control" | "typing" | "error") {
                     cases.report(false, &format!("{here}: marker"), &format!("unknown marker /*?{marker}*/"));
                 }
@@ -689,17 +708,22 @@ fn has_corvane_attr(item: &ast::Item) -> bool {
 
 /// `impl Store for Memory`, `pub trait Store: Send + Sync`: the item's head, attributes left out.
 fn summary(item: &ast::Item) -> String {
-    let mut s = String::new();
+    // A macro's expansion has no whitespace between its tokens: one space each then.
+    let expanded = !item.syntax().text().contains_char(' ');
+    let mut pieces = Vec::new();
     for el in item.syntax().children_with_tokens() {
-        if el.kind() == SyntaxKind::ATTR || el.kind().is_trivia() && s.is_empty() {
+        if el.kind() == SyntaxKind::ATTR || el.kind().is_trivia() && pieces.is_empty() {
             continue;
         }
         if matches!(el.kind(), SyntaxKind::ASSOC_ITEM_LIST | SyntaxKind::BLOCK_EXPR | SyntaxKind::SEMICOLON | SyntaxKind::PARAM_LIST) {
             break;
         }
-        s.push_str(&el.to_string());
+        pieces.push(match &el {
+            syntax::NodeOrToken::Node(n) if expanded => spaced(n),
+            _ => el.to_string(),
+        });
     }
-    squash(&s, 60)
+    squash(&pieces.join(if expanded { " " } else { "" }), 60)
 }
 
 fn squash(s: &str, max: usize) -> String {
@@ -764,6 +788,22 @@ fn labels(text: &str) -> std::collections::HashMap<String, TextSize> {
         from = e;
     }
     out
+}
+
+fn hover_config() -> ide::HoverConfig<'static> {
+    ide::HoverConfig {
+        links_in_hover: false,
+        memory_layout: None,
+        documentation: false,
+        keywords: false,
+        format: ide::HoverDocFormat::PlainText,
+        max_trait_assoc_items_count: None,
+        max_fields_count: None,
+        max_enum_variants_count: None,
+        max_subst_ty_len: ide::SubstTyLen::Unlimited,
+        show_drop_glue: false,
+        ra_fixture: RaFixtureConfig::default(),
+    }
 }
 
 fn completion_config() -> CompletionConfig<'static> {
