@@ -88,7 +88,6 @@ class Parser {
   Node parse_item(ItemContext context);
   // The members of a trait, impl or extern block body: Attr(inner)* item*.
   void parse_members(Node& body_owner, ItemContext context);
-  Node parse_signature();
   // A trait definition, its outer attributes already read into `attrs`:
   // visibility, `unsafe`, `auto`, then the keyword `trait` is expected by
   // name ("expected `trait`"). `trait A = B;` becomes a TraitAlias.
