@@ -38,15 +38,15 @@ bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 // The nodes below are taken from their parents before the parents go, so that
 // freeing never recurses: the pending list holds what is left.
 void NodePtr::destroy(Node* node) {
-  Vec<Node*> pending;
+  SmallStack<Node*, 64> pending;
   while (node != nullptr) {
     for (Element& e : node->children)
-      if (e.node) pending.push_back(e.node.release());
+      if (e.node) pending.push(e.node.release());
     delete node;
     node = nullptr;
     if (!pending.empty()) {
       node = pending.back();
-      pending.pop_back();
+      pending.pop();
     }
   }
 }
@@ -58,15 +58,16 @@ Node::Node(const Node& other) : kind(other.kind) {
     const Node* from;
     Node* to;
   };
-  Vec<Copy> pending{Copy{&other, this}};
+  SmallStack<Copy, 64> pending;
+  pending.push(Copy{&other, this});
   while (!pending.empty()) {
     Copy c = pending.back();
-    pending.pop_back();
+    pending.pop();
     c.to->children.reserve(c.from->children.size());
     for (const Element& e : c.from->children) {
       if (e.node) {
         Element& copy = c.to->children.emplace_back(Node(e.node->kind));
-        pending.push_back(Copy{e.node.get(), copy.node.get()});
+        pending.push(Copy{e.node.get(), copy.node.get()});
       } else {
         c.to->children.emplace_back(e.token);
       }
@@ -133,18 +134,19 @@ void for_each_token(const Node& root, F&& f) {
     const Node* node;
     size_t done;  // children already looked at
   };
-  Vec<Position> stack{Position{&root, 0}};
+  SmallStack<Position, 64> stack;
+  stack.push(Position{&root, 0});
   while (!stack.empty()) {
     Position& top = stack.back();
     const Vec<Element>& children = top.node->children;
     if (top.done == children.size()) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     const Element& e = children[kForward ? top.done : children.size() - 1 - top.done];
     ++top.done;
     if (e.node) {
-      stack.push_back(Position{e.node.get(), 0});
+      stack.push(Position{e.node.get(), 0});
     } else if (!f(e.token)) {
       return;
     }
@@ -202,14 +204,14 @@ TokenStream print(const Node& node) {
 // stack: a chain costs no stack however long it is. `links` may hold the
 // steps of walks under way further out, which are left as they are.
 template <class W, class N>
-void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link) {
+void walk_links(W& walker, LinkStack<N>& links, N& link) {
   if (walker.skips(link)) return;
   const size_t base = links.size();
-  links.push_back(LinkStep<N>{&link, 0});
+  links.push(LinkStep<N>{&link, 0});
   while (links.size() > base) {
     LinkStep<N>& top = links.back();
     if (top.next == top.link->children.size()) {
-      links.pop_back();
+      links.pop();
       continue;
     }
     auto& e = top.link->children[top.next++];
@@ -218,7 +220,7 @@ void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link) {
     } else if (!is_link(e.node->kind)) {
       walker.visit(*e.node);
     } else if (!walker.skips(*e.node)) {
-      links.push_back(LinkStep<N>{e.node.get(), 0});
+      links.push(LinkStep<N>{e.node.get(), 0});
     }
   }
 }
