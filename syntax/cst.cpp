@@ -182,15 +182,48 @@ Span Node::span() const {
   return join(first->span, last->span);
 }
 
+namespace {
+
+// Recursion is the cheaper walk (half the instructions of the stack's), so
+// the printer recurses this deep and goes on below with for_each_token: a
+// tree of any depth prints in bounded stack.
+constexpr int kPrintRecursion = 48;
+
+size_t count_tokens(const Node& node, int depth) {
+  size_t n = 0;
+  for (const Element& e : node.children) {
+    if (!e.node) {
+      ++n;
+    } else if (depth < kPrintRecursion) {
+      n += count_tokens(*e.node, depth + 1);
+    } else {
+      for_each_token<true>(*e.node, [&](const Token&) { return ++n, true; });
+    }
+  }
+  return n;
+}
+
+void append_tokens(const Node& node, TokenStream& out, int depth) {
+  for (const Element& e : node.children) {
+    if (!e.node) {
+      out.push_back(e.token);
+    } else if (depth < kPrintRecursion) {
+      append_tokens(*e.node, out, depth + 1);
+    } else {
+      for_each_token<true>(*e.node, [&](const Token& t) { return out.push_back(t), true; });
+    }
+  }
+}
+
+}  // namespace
+
 // Counting first costs a walk of the tree; growing the stream as it goes
 // would move every token it holds several times over.
 void print(const Node& node, TokenStream& out) {
-  size_t count = 0;
-  for_each_token<true>(node, [&](const Token&) { return ++count, true; });
-  size_t need = out.size() + count;
+  size_t need = out.size() + count_tokens(node, 0);
   // Geometric growth still, for callers that print many nodes into one stream.
   if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
-  for_each_token<true>(node, [&](const Token& t) { return out.push_back(t), true; });
+  append_tokens(node, out, 0);
 }
 
 TokenStream print(const Node& node) {
