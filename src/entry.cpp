@@ -29,10 +29,9 @@ syntax::Opt<Args> parse_args_completely(const TokenStream& tokens, Error& error)
 
 // The item parsed as a trait definition or trait impl block, rewritten for
 // `args`, and printed.
-bool rewrite_item(const TokenStream& item, const Args& args, TokenStream& out, Error& error) {
-  syntax::TokenBuffer buffer(item);
+bool rewrite_item(const syntax::TokenBuffer& item, const Args& args, TokenStream& out, Error& error) {
   Item parsed;
-  if (!parse_item(buffer, parsed, error)) return false;
+  if (!parse_item(item, parsed, error)) return false;
   expand(parsed, args.is_local);
   print_item(parsed, out);
   return true;
@@ -219,13 +218,17 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
 
 }  // namespace
 
-TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item) {
+TokenStream expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer& item) {
   Error error;
   syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
   if (!args) return syntax::render_compile_errors(error);
   TokenStream out;
-  if (!rewrite_item(item, *args, out, error)) return recover(item, *args, error);
+  if (!rewrite_item(item, *args, out, error)) return recover(item.tokens(), *args, error);
   return out;
+}
+
+TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item) {
+  return expand_attribute(args_tokens, syntax::TokenBuffer(item));
 }
 
 }  // namespace corvane

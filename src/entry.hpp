@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../syntax/cursor.hpp"
 #include "../syntax/token.hpp"
 #include "../syntax/vec.hpp"
 #include "entry_abi.hpp"
@@ -17,6 +18,9 @@ namespace corvane {
 // output. Never throws on malformed input; only resource exhaustion or a
 // broken internal invariant escapes as an exception.
 syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenStream& item);
+// The same for an item already in the buffer the parser reads, which the
+// caller keeps: the item's tokens are then held once.
+syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenBuffer& item);
 
 // One flag per output token, set on every Open of a group that is an exact
 // copy of the input group it names by its group span, outermost first (a

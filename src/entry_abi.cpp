@@ -89,9 +89,10 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     publish(storage, result);
     return;
   }
-  TokenStream output = expand_attribute(args_tokens, input);
-  bool unchanged = input == output;
-  if (!unchanged) write_records(output, copied_groups(input, output), storage->tokens, storage->text);
+  const syntax::TokenBuffer buffer(std::move(input));
+  TokenStream output = expand_attribute(args_tokens, buffer);
+  bool unchanged = buffer.tokens() == output;
+  if (!unchanged) write_records(output, copied_groups(buffer.tokens(), output), storage->tokens, storage->text);
   publish(storage, result);
   result->item_unchanged = unchanged ? 1 : 0;
 }

@@ -7,13 +7,11 @@
 #include "expand_util.hpp"
 #include "parse.hpp"
 #include "receiver.hpp"
-#include "verbatim.hpp"
 
 namespace corvane {
 
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::TokenStream;
 
 namespace {
 
@@ -43,20 +41,6 @@ void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
   }
 }
 
-// An impl-block method without a body reaches the driver as raw tokens. What
-// does not read as one stays as it was, without a message: the compiler
-// reports whatever is wrong with it.
-void expand_bodyless(const Context& context, Node& raw, bool is_local) {
-  syntax::Opt<VerbatimFn> fn = parse_verbatim_fn(syntax::print(raw));
-  if (!fn || syntax::sig_async(fn->sig) == nullptr) return;
-  bool has_self = has_self_in_sig(fn->sig);
-  transform_sig(context, fn->sig, has_self, false, is_local);
-  TokenStream printed;
-  print_verbatim_fn(*fn, printed);
-  raw.children.clear();
-  for (syntax::Token& t : printed) raw.push(std::move(t));
-}
-
 void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
   // Collected before any method is touched: a type written after a method
   // counts for it too.
@@ -66,10 +50,6 @@ void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
   NameSet lifetime_names = collect_lifetime_names(impl);
   context.lifetime_names = &lifetime_names;
   for (Node* member : syntax::item_members(impl)) {
-    if (member->is(NodeKind::Verbatim)) {
-      expand_bodyless(context, *member, is_local);
-      continue;
-    }
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
     bool has_self = has_self_in_sig(*sig);

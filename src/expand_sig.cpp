@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../syntax/access.hpp"
+#include "../syntax/bounded_walker.hpp"
 #include "../syntax/quote.hpp"
 #include "../syntax/opt.hpp"
 #include "../syntax/vec.hpp"
@@ -119,16 +120,26 @@ size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
   return at;
 }
 
-// The names of the lifetimes in the parameter list, in order of first
-// appearance.
-syntax::Vec<std::string> lifetimes_in_order(const Node& param_list) {
-  TokenStream tokens = syntax::print(param_list);
+// The names of the lifetimes in a tree, in order of first appearance: an
+// apostrophe and the identifier after it, in the tree or in a macro's tokens.
+class LifetimesInOrder : public syntax::BoundedWalker {
+ public:
   syntax::Vec<std::string> names;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-    if (!tokens[i].is_punct('\'') || !tokens[i + 1].is_ident()) continue;
-    if (index_in(names, tokens[i + 1].text) == names.size()) names.push_back(tokens[i + 1].text);
+
+  void visit_token(Token& token) override {
+    if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
+      names.push_back(token.text);
+    after_apostrophe_ = token.is_punct('\'');
   }
-  return names;
+
+ private:
+  bool after_apostrophe_ = false;
+};
+
+syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
+  LifetimesInOrder walker;
+  walker.visit(param_list);
+  return std::move(walker.names);
 }
 
 // Lifetime parameters must come before type and const parameters; the

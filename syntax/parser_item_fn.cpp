@@ -129,10 +129,8 @@ Node parse_fn(Parser& p, Node n, ItemContext context) {
     n.push(p.parse_block());
     return n;
   }
-  if (!p.expect_punct(n, ";")) return n;
-  // An impl method needs a body; one written without keeps its tokens raw,
-  // for the expansion to read them again as a signature.
-  if (context == ItemContext::Impl) return flatten(NodeKind::Verbatim, n);
+  // An impl method needs a body; the compiler says so of one without.
+  p.expect_punct(n, ";");
   return n;
 }
 

@@ -116,14 +116,15 @@ TEST(ParseItem, UnknownSyntaxIsKeptRaw) {
   }
 }
 
-// An impl method without a body is one raw member from its first attribute
-// to its `;`; in a trait or an extern block it is a Fn.
+// A method without a body is a Fn wherever it stands, in an impl block too
+// (where the compiler refuses it).
 TEST(ParseItem, BodylessFunctionsByContext) {
   Parsed impl = parse_as("impl T for S { #[a] pub async fn f(&self) -> u8; fn g(&self) {} }", Rule::File);
   ASSERT_TRUE(round_trips(impl));
-  EXPECT_EQ(dump_first(impl.node, NodeKind::Verbatim), "(Verbatim # [ a ] pub async fn f ( & self ) - > u8 ;)");
+  EXPECT_EQ(find_first(impl.node, NodeKind::Verbatim), nullptr);
   EXPECT_EQ(dump_first(impl.node, NodeKind::Fn),
-            "(Fn (Signature fn (Name g) (ParamList ( (SelfParam & self) ))) (Block { }))");
+            "(Fn (Attr # [ (Path (PathSegment a)) ]) (Visibility pub) (Signature async fn (Name f) (ParamList ( "
+            "(SelfParam & self) )) (RetType - > (TypePath (Path (PathSegment u8))))) ;)");
 
   Parsed trait = parse_as("trait T { async fn f(&self); }", Rule::File);
   ASSERT_TRUE(round_trips(trait));

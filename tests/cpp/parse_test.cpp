@@ -107,18 +107,6 @@ TEST(AnnotatedItem, OuterAttributesLeadInnerStayInBody) {
   EXPECT_TRUE(children[open + 1].is_node() && children[open + 1].node->is(NodeKind::Attr));
 }
 
-// A method without body in an impl block stays raw tokens, from its first
-// attribute to its `;`.
-TEST(AnnotatedItem, BodylessImplMethodIsKeptRaw) {
-  syntax::LexResult lexed = syntax::lex("impl T for S { #[a] async fn f(&self); fn g() {} }");
-  ParsedItem r = parse_tokens(lexed.tokens);
-  ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
-  const syntax::Node* raw = r.item.node.find(NodeKind::Verbatim);
-  ASSERT_NE(raw, nullptr);
-  EXPECT_EQ(syntax::to_text(syntax::print(*raw)), text_of("#[a] async fn f(&self);"));
-  EXPECT_NE(r.item.node.find(NodeKind::Fn), nullptr);
-}
-
 struct Refused {
   const char* source;
   const char* message;
