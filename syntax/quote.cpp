@@ -117,13 +117,13 @@ class Expander {
     }
   }
 
-  void paste(const std::string& name, long round) {
+  void paste(std::string_view name, long round) {
     const Value* v = find(name);
-    if (!v) return fail("no value for `#" + name + "`");
+    if (!v) return fail("no value for `#" + std::string(name) + "`");
     if (!v->is_list) {
       out_.insert(out_.end(), v->tokens->begin(), v->tokens->end());
     } else if (round < 0) {
-      fail("the list `#" + name + "` is used outside a repetition");
+      fail("the list `#" + std::string(name) + "` is used outside a repetition");
     } else {
       const TokenStream& item = (*v->items)[static_cast<size_t>(round)];
       out_.insert(out_.end(), item.begin(), item.end());

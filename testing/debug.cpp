@@ -15,15 +15,33 @@ const char* delimiter_text(const Token& t) {
   return "";
 }
 
-void dump_into(const Node& node, std::string& out) {
-  out += '(';
-  out += kind_name(node.kind);
-  bool glue = false;
-  for (const Element& e : node.children) {
-    if (!glue) out += ' ';
-    glue = false;
+// With a stack of positions rather than recursion: chains make trees as
+// deep as they are long.
+void dump_into(const Node& root, std::string& out) {
+  struct Position {
+    const Node* node;
+    size_t next;
+    bool glue;  // the next child follows without a space
+  };
+  Vec<Position> stack;
+  auto open = [&](const Node& n) {
+    out += '(';
+    out += kind_name(n.kind);
+    stack.push_back(Position{&n, 0, false});
+  };
+  open(root);
+  while (!stack.empty()) {
+    Position& at = stack.back();
+    if (at.next == at.node->children.size()) {
+      out += ')';
+      stack.pop_back();
+      continue;
+    }
+    const Element& e = at.node->children[at.next++];
+    if (!at.glue) out += ' ';
+    at.glue = false;
     if (e.node) {
-      dump_into(*e.node, out);
+      open(*e.node);
       continue;
     }
     const Token& t = e.token;
@@ -31,10 +49,9 @@ void dump_into(const Node& node, std::string& out) {
       out += delimiter_text(t);
     } else {
       out += t.text;
-      glue = t.is_punct('\'');
+      at.glue = t.is_punct('\'');
     }
   }
-  out += ')';
 }
 
 }  // namespace
