@@ -7,7 +7,9 @@
 // compile-error invocations and nothing else, or one trait definition or
 // impl block that the parser reads back, or, for an item whose head parses
 // but a member does not, one compile error and then the item with that
-// member as written. Every token must be one the bridge
+// member as written. For an editor's host the answer is compile errors
+// (of the arguments) alone, nothing, or one item that the parser reads back.
+// Every token must be one the bridge
 // can rebuild without panicking: a valid identifier, one punctuation
 // character, a literal the compiler accepts, balanced groups, span handles
 // the bridge handed out, and copied groups that are really copies.
@@ -49,8 +51,9 @@ struct Answer {
   std::vector<uint8_t> copied;
 };
 
-Answer call_entry(const FlatStream& args, const FlatStream& item, const TokenStream& input, uint32_t handles) {
-  CorvaneResult result = corvane_test::expand_flat(args, item);
+Answer call_entry(const FlatStream& args, const FlatStream& item, const TokenStream& input, uint32_t handles,
+                  uint32_t host = kCorvaneHostCompiler) {
+  CorvaneResult result = corvane_test::expand_flat(args, item, host);
   if (result.fault != nullptr) fail("fault: " + std::string(result.fault, result.fault_len));
   Answer out;
   const CorvaneStream& s = result.output;
@@ -222,6 +225,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Answer second = call_entry(args, item, call.item, call.handles);
   if (first.records != second.records || first.text != second.text || first.unchanged != second.unchanged)
     fail("two calls gave different answers");
+
+  const Answer editor = call_entry(args, item, call.item, call.handles, kCorvaneHostEditor);
+  for (const Token& t : editor.tokens) check_rebuildable(t);
+  check_copies(call.item, editor);
+  std::vector<tools::ReportedError> editor_errors;
+  if (!editor.tokens.empty() && !tools::read_compile_errors(editor.tokens, editor_errors)) {
+    if (leading_errors(editor.tokens) != 0) fail("an editor gets a compile error before the item");
+    check_item(call.item, editor.tokens);
+  }
 
   for (const Token& t : first.tokens) check_rebuildable(t);
   if (first.unchanged && first.tokens != call.item) fail("marked unchanged, but the output differs from the item");

@@ -40,11 +40,12 @@ bool rewrite_item(const syntax::TokenBuffer& item, const Args& args, TokenStream
 // ---- items that do not parse ----------------------------------------------
 // The compiler calls the attribute only on items that parse, but an IDE calls
 // it on every keystroke, on half-typed code. There the item must not vanish:
-// the members that parse are rewritten as always and a member that does not
-// is left as written, so that the rest of the impl keeps its types and
-// completions. rust-analyzer also mends what it can before the call, putting
-// a placeholder identifier where an expression does not parse; it splices the
-// user's tokens back in place of every token carrying the placeholder's span.
+// the members that parse are rewritten as always, so that the rest of the
+// impl keeps its types and completions. rust-analyzer also mends what it can
+// before the call, putting a placeholder identifier where an expression (a
+// whole body, often) does not parse; it splices the user's tokens back in
+// place of every token carrying the placeholder's span, and reports every
+// syntax error of the expansion it then parses at the attribute.
 
 // The tokens [begin, end) of one member of the item's body.
 struct Member {
@@ -143,43 +144,159 @@ bool split_item(const TokenStream& item, TokenStream& head, syntax::Vec<Member>&
   return true;
 }
 
-// The item with only the members in `keep`, or false if it does not parse;
-// `count` gets the number of members it has.
-bool parse_with(const TokenStream& item, const TokenStream& head, const syntax::Vec<Member>& keep, Item& out,
+// The item with the members `keep`, or false if it does not parse; `count`
+// gets the number of members it has.
+bool parse_with(const TokenStream& head, const Token& close, const syntax::Vec<TokenStream>& keep, Item& out,
                 size_t& count) {
   TokenStream tokens = head;
-  for (const Member& m : keep)
-    tokens.insert(tokens.end(), item.begin() + static_cast<std::ptrdiff_t>(m.begin),
-                  item.begin() + static_cast<std::ptrdiff_t>(m.end));
-  tokens.push_back(item.back());
+  for (const TokenStream& m : keep) tokens.insert(tokens.end(), m.begin(), m.end());
+  tokens.push_back(close);
   Error ignored;
   if (!parse_item(syntax::TokenBuffer(std::move(tokens)), out, ignored)) return false;
   count = syntax::item_members(out.node).size();
   return true;
 }
 
-// The item rewritten but for its members that do not parse, which stay as
-// written in their places; false when even its head does not parse.
-bool rewrite_members_that_parse(const TokenStream& item, const Args& args, TokenStream& out) {
+bool member_parses(const TokenStream& head, const Token& close, const TokenStream& member) {
+  Item ignored;
+  size_t count = 0;
+  return parse_with(head, close, {member}, ignored, count);
+}
+
+TokenStream slice(const TokenStream& s, size_t begin, size_t end) {
+  return TokenStream(s.begin() + static_cast<std::ptrdiff_t>(begin), s.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// `loop {}`: an expression of any type that does nothing and is reported by no
+// one, standing for what does not parse.
+void append_neutral(TokenStream& out, syntax::Span span) {
+  out.push_back(syntax::make_ident("loop", span));
+  out.push_back(syntax::make_open(Delimiter::Brace, span));
+  out.push_back(syntax::make_close(Delimiter::Brace, span));
+}
+
+// A statement of a body that does not parse, mended: a `let` keeps its
+// pattern and type with `loop {}` for its value, so that later statements
+// still find the names it binds; anything else becomes `loop {};`.
+TokenStream mend_statement(const TokenStream& head, const Token& close, const TokenStream& signature,
+                           const TokenStream& statement) {
+  auto parses_in_body = [&](const TokenStream& body) {
+    TokenStream member = signature;
+    member.push_back(syntax::make_open(Delimiter::Brace, statement.front().span));
+    member.insert(member.end(), body.begin(), body.end());
+    member.push_back(syntax::make_close(Delimiter::Brace, statement.front().span));
+    return member_parses(head, close, member);
+  };
+  if (statement.front().is_ident("let")) {
+    for (size_t i = 1; i < statement.size(); i = statement[i].is_open() ? syntax::matching_close(statement, i) + 1 : i + 1) {
+      if (!statement[i].is_punct('=') || statement[i].spacing == syntax::Spacing::Joint) continue;
+      TokenStream binding = slice(statement, 0, i + 1);
+      append_neutral(binding, statement[i].span);
+      binding.push_back(syntax::make_punct(';', syntax::Spacing::Alone, statement[i].span));
+      if (parses_in_body(binding)) return binding;
+    }
+  }
+  TokenStream neutral;
+  append_neutral(neutral, statement.front().span);
+  neutral.push_back(syntax::make_punct(';', syntax::Spacing::Alone, statement.front().span));
+  return neutral;
+}
+
+// A member that does not parse, mended for an editor so that it does: its
+// signature as written (with `()` added when it stops before its parameters),
+// and of its body every statement that parses, the others mended; a body the
+// editor replaced by its placeholder, or one not typed yet, becomes
+// `{ loop {} }`. False when even the signature cannot be mended.
+bool mend_member(const TokenStream& head, const Token& close, const TokenStream& member, TokenStream& out) {
+  // The signature ends at the body, the `;` of a method without one, or the
+  // placeholder standing for the body.
+  size_t end = member.size();
+  for (size_t i = 0; i < member.size() && end == member.size();) {
+    const Token& t = member[i];
+    bool value = i > 0 && (member[i - 1].is_punct('<') || member[i - 1].is_punct(',') || member[i - 1].is_punct('='));
+    if (t.is_punct(';') || t.is_ident("__ra_fixup") || (t.is_open(Delimiter::Brace) && !value)) end = i;
+    i = t.is_open() ? syntax::matching_close(member, i) + 1 : i + 1;
+  }
+  if (end == 0) return false;
+  syntax::Span at = member[end - 1].span;
+  bool has_body = end < member.size() && member[end].is_open(Delimiter::Brace);
+  bool required = end < member.size() && member[end].is_punct(';');
+  TokenStream signature = slice(member, 0, end);
+  auto with_end = [&](const TokenStream& sig) {
+    TokenStream m = sig;
+    if (required) {
+      m.push_back(syntax::make_punct(';', syntax::Spacing::Alone, at));
+    } else {
+      m.push_back(syntax::make_open(Delimiter::Brace, at));
+      append_neutral(m, at);
+      m.push_back(syntax::make_close(Delimiter::Brace, at));
+    }
+    return m;
+  };
+  if (!member_parses(head, close, with_end(signature))) {
+    signature.push_back(syntax::make_open(Delimiter::Parenthesis, at));
+    signature.push_back(syntax::make_close(Delimiter::Parenthesis, at));
+    if (!member_parses(head, close, with_end(signature))) return false;
+  }
+  if (!has_body) {
+    out = with_end(signature);
+    return true;
+  }
+  // The body's statements, each up to a `;` at its top level, the last one
+  // perhaps without.
+  size_t body_end = syntax::matching_close(member, end);
+  TokenStream body;
+  for (size_t i = end + 1; i < body_end;) {
+    size_t j = i;
+    while (j < body_end && !member[j].is_punct(';')) j = member[j].is_open() ? syntax::matching_close(member, j) + 1 : j + 1;
+    if (j < body_end) ++j;
+    TokenStream statement = slice(member, i, j);
+    TokenStream in_block = signature;
+    in_block.push_back(member[end]);
+    in_block.insert(in_block.end(), statement.begin(), statement.end());
+    in_block.push_back(member[body_end]);
+    TokenStream kept = member_parses(head, close, in_block) ? statement : mend_statement(head, close, signature, statement);
+    body.insert(body.end(), kept.begin(), kept.end());
+    i = j;
+  }
+  out = signature;
+  out.push_back(member[end]);
+  out.insert(out.end(), body.begin(), body.end());
+  out.push_back(member[body_end]);
+  return member_parses(head, close, out);
+}
+
+// The item rewritten but for its members that do not parse. For the
+// compiler these stay as written in their places. An editor gets them
+// mended (mend_member), or leaves out one that cannot be: the editor shows
+// the syntax error in the user's file itself, and a member kept as written
+// would be reported again, at the attribute, each time the editor parses the
+// expansion. False when even the item's head does not parse.
+bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Host host, TokenStream& out) {
   TokenStream head;
   syntax::Vec<Member> members;
   if (!split_item(item, head, members)) return false;
-  syntax::Vec<Member> good;
+  const Token& close = item.back();
+  syntax::Vec<TokenStream> good;
   syntax::Vec<std::pair<size_t, Member>> broken;  // (index among the output's members, tokens)
   size_t produced = 0;
   for (const Member& m : members) {
+    TokenStream tokens = slice(item, m.begin, m.end);
     Item alone;
     size_t count = 0;
-    if (parse_with(item, head, {m}, alone, count)) {
-      good.push_back(m);
+    TokenStream mended;
+    if (parse_with(head, close, {tokens}, alone, count)) {
+      good.push_back(std::move(tokens));
       produced += count;
+    } else if (host == Host::Editor) {
+      if (mend_member(head, close, tokens, mended)) good.push_back(std::move(mended));
     } else {
       broken.emplace_back(produced++, m);
     }
   }
   Item parsed;
   size_t count = 0;
-  if (!parse_with(item, head, good, parsed, count)) return false;
+  if (!parse_with(head, close, good, parsed, count)) return false;
   expand(parsed, args.is_local);
   for (const auto& [index, m] : broken) {
     syntax::Node raw(syntax::NodeKind::Verbatim);
@@ -197,15 +314,30 @@ bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Token
   return true;
 }
 
-// One error where the item stops parsing, and, when the item's head parses,
-// the item kept alive by its members that parse. An item refused as a whole
-// (not a trait or trait impl, or a head that does not parse) yields the
-// errors alone. An error at rust-analyzer's placeholder is left out: that
-// host reports the syntax error there itself, and every token carrying the
-// placeholder's span would become a copy of the code it stands for.
-TokenStream recover(const TokenStream& item, const Args& args, const Error& error) {
+// For the compiler: one error where the item stops parsing, and, when the
+// item's head parses, the item kept alive by its members that parse. An item
+// refused as a whole (not a trait or trait impl, or a head that does not
+// parse) yields the errors alone. An error at rust-analyzer's placeholder is
+// left out: that host reports the syntax error there itself, and every token
+// carrying the placeholder's span would become a copy of the code it stands
+// for. An editor reports every syntax error in the user's file itself, so it
+// gets no error from here, only the item kept alive.
+TokenStream recover(const TokenStream& item, const Args& args, const Error& error, Host host) {
   TokenStream rewritten;
-  if (!rewrite_members_that_parse(item, args, rewritten)) return syntax::render_compile_errors(error);
+  if (host == Host::Editor) {
+    if (rewrite_members_that_parse(item, args, host, rewritten)) return rewritten;
+    // rust-analyzer ends an impl at a stray token in its head and hands over
+    // the head alone: it stays an impl, with no members, as without the
+    // attribute.
+    TokenStream with_body = item;
+    syntax::Span at = item.empty() ? syntax::call_site() : item.back().span;
+    with_body.push_back(syntax::make_open(Delimiter::Brace, at));
+    with_body.push_back(syntax::make_close(Delimiter::Brace, at));
+    Error ignored;
+    if (!rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) rewritten.clear();
+    return rewritten;
+  }
+  if (!rewrite_members_that_parse(item, args, host, rewritten)) return syntax::render_compile_errors(error);
   const syntax::ErrorMessage& first = error.messages.front();
   bool at_placeholder = false;
   for (const Token& t : item)
@@ -218,17 +350,17 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
 
 }  // namespace
 
-TokenStream expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer& item) {
+TokenStream expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer& item, Host host) {
   Error error;
   syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
   if (!args) return syntax::render_compile_errors(error);
   TokenStream out;
-  if (!rewrite_item(item, *args, out, error)) return recover(item.tokens(), *args, error);
+  if (!rewrite_item(item, *args, out, error)) return recover(item.tokens(), *args, error, host);
   return out;
 }
 
-TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item) {
-  return expand_attribute(args_tokens, syntax::TokenBuffer(item));
+TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item, Host host) {
+  return expand_attribute(args_tokens, syntax::TokenBuffer(item), host);
 }
 
 }  // namespace corvane

@@ -13,14 +13,22 @@
 
 namespace corvane {
 
+// Who calls the attribute: the compiler, which does so only on items that
+// parse, or an editor's server, which also hands over half-typed items and
+// shows their syntax errors itself.
+enum class Host : uint8_t { Compiler = kCorvaneHostCompiler, Editor = kCorvaneHostEditor };
+
 // Parses the arguments, then the item, rewrites the item and prints it. Any
 // failure on the way is rendered as compile errors, which are then the whole
-// output. Never throws on malformed input; only resource exhaustion or a
+// output; an item that does not parse still yields the members that do (see
+// entry.cpp). Never throws on malformed input; only resource exhaustion or a
 // broken internal invariant escapes as an exception.
-syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenStream& item);
+syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenStream& item,
+                                     Host host = Host::Compiler);
 // The same for an item already in the buffer the parser reads, which the
 // caller keeps: the item's tokens are then held once.
-syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenBuffer& item);
+syntax::TokenStream expand_attribute(const syntax::TokenStream& args, const syntax::TokenBuffer& item,
+                                     Host host = Host::Compiler);
 
 // One flag per output token, set on every Open of a group that is an exact
 // copy of the input group it names by its group span, outermost first (a

@@ -81,7 +81,7 @@ void publish(ResultStorage* storage, CorvaneResult* result) {
 
 }  // namespace
 
-void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) {
+void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host) {
   auto* storage = new ResultStorage();
   result->owner = storage;
   TokenStream args_tokens, input;
@@ -90,7 +90,8 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     return;
   }
   const syntax::TokenBuffer buffer(std::move(input));
-  TokenStream output = expand_attribute(args_tokens, buffer);
+  TokenStream output =
+      expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler);
   bool unchanged = buffer.tokens() == output;
   if (!unchanged) write_records(output, copied_groups(buffer.tokens(), output), storage->tokens, storage->text);
   publish(storage, result);

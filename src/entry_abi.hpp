@@ -64,7 +64,13 @@ struct CorvaneResult {
   void* owner;
 };
 
-void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept;
+// host: who calls the attribute. kCorvaneHostCompiler calls it only on items
+// that parse; kCorvaneHostEditor (an editor's proc-macro server) also on
+// half-typed ones, whose syntax errors it shows itself.
+enum : uint32_t { kCorvaneHostCompiler = 0, kCorvaneHostEditor = 1 };
+
+void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result,
+                    uint32_t host = kCorvaneHostCompiler) noexcept;
 void corvane_free(CorvaneResult* result) noexcept;
 }
 
@@ -88,7 +94,7 @@ namespace corvane {
 // (cleared by the caller) and may throw when memory runs out or an internal
 // invariant breaks. What the result owns is in result->owner from the start,
 // so that a fault can be reported in it and freed with it.
-void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result);
+void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host);
 
 // Replaces what the result holds with the fault `message`; throws only when
 // memory runs out.

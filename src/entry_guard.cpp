@@ -38,11 +38,12 @@ void raise_fault(const char* message) { throw Fault(message); }
 
 }  // namespace corvane
 
-extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result) noexcept {
+extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result,
+                               uint32_t host) noexcept {
   if (result == nullptr) return;
   *result = CorvaneResult{};
   try {
-    corvane::expand_records(args, item, result);
+    corvane::expand_records(args, item, result, host);
   } catch (const std::exception& e) {
     corvane::report(result, e.what());
   } catch (...) {

@@ -276,9 +276,15 @@
 //! The one exception is code being typed, which only editors hand to the
 //! attribute: in a trait or impl block whose head parses but one of whose
 //! members does not yet (`let found = ;`, `async fn ne` before its
-//! parameters), the error comes with the rest of the item, every member that
-//! parses rewritten and the broken one as written, so that the other methods
-//! keep their types and completions while the user types.
+//! parameters), the rest of the item comes with the error, every member that
+//! parses rewritten, so that the other methods keep their types and
+//! completions while the user types. The compiler gets the broken member as
+//! written. An editor (rust-analyzer) shows the syntax error in the user's
+//! file itself and gets no second one: the broken member is mended so that
+//! it parses, its signature as written (with `()` when the parameters are not
+//! typed yet) and its body's statements that parse, each other one replaced
+//! by `loop {}`; a member that cannot be mended is left out, and an impl
+//! whose head the editor cut short keeps that head with no members.
 //!
 //! ```compile_fail
 //! #[corvane::corvane]
@@ -443,14 +449,39 @@ use std::fmt::Write;
 /// bounds it adds to default methods, and its errors.
 #[proc_macro_attribute]
 pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
-    let mut host = HostTables { spans: vec![Span::call_site()], groups: Vec::new() };
+    let editor = host_is_editor();
+    let mut host = HostTables { spans: vec![Span::call_site()], groups: Vec::new(), editor };
     let flat_args = FlatStream::from_stream(args, &mut host);
     let flat_item = FlatStream::from_stream(item.clone(), &mut host);
-    let result = CoreResult::expand(&flat_args.raw(), &flat_item.raw());
+    let result =
+        CoreResult::expand(&flat_args.raw(), &flat_item.raw(), if editor { HOST_EDITOR } else { HOST_COMPILER });
     if result.0.fault.is_null() && result.0.item_unchanged != 0 {
         return item;
     }
     result.rebuild(&host)
+}
+
+/// Whether the host is an editor's proc-macro server rather than the
+/// compiler: the compiler gives the tokens it lexes from text the call-site
+/// span, rust-analyzer ranges them by their offset in the text. An editor also
+/// calls the attribute on half-typed items, and shows their syntax errors
+/// itself.
+fn host_is_editor() -> bool {
+    let call_site = format!("{:?}", Span::call_site());
+    let probe: TokenStream = "x".parse().unwrap_or_else(|_| internal_error("`x` does not lex"));
+    probe.into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
+}
+
+/// Whether rust-analyzer made up the punctuation: before it calls an
+/// attribute on a half-typed item it adds what makes the item parse (a `;` at
+/// the end of a `let`, `{}` after an `if`) with a placeholder span, and takes
+/// every token with that span out of the expansion again, which then does not
+/// parse. Given the call-site span instead, such a token stays.
+fn made_up_by_editor(punct: &Punct) -> bool {
+    matches!(punct.as_char(), ';' | '{' | '}') && {
+        let debug = format!("{:?}", punct.span());
+        debug.contains("kind: Fixup") && debug.contains("range: 0..0,")
+    }
 }
 
 /// What stays on this side: every input span by handle, and every input
@@ -459,6 +490,7 @@ pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
 struct HostTables {
     spans: Vec<Span>,
     groups: Vec<(u32, Group)>,
+    editor: bool,
 }
 
 #[repr(C)]
@@ -530,7 +562,7 @@ const _: () = {
 };
 
 extern "C" {
-    fn corvane_expand(args: *const RawStream, item: *const RawStream, result: *mut RawResult);
+    fn corvane_expand(args: *const RawStream, item: *const RawStream, result: *mut RawResult, host: u32);
     fn corvane_free(result: *mut RawResult);
 }
 
@@ -541,6 +573,10 @@ const OPEN: u8 = 3;
 const CLOSE: u8 = 4;
 /// A run of tokens as source text, all with the call-site span.
 const SOURCE: u8 = 5;
+
+/// Who calls the attribute (src/entry_abi.hpp).
+const HOST_COMPILER: u32 = 0;
+const HOST_EDITOR: u32 = 1;
 
 /// How an output span resolves, at the location of its handle's span.
 const AS_GIVEN: u32 = 0;
@@ -577,14 +613,24 @@ impl FlatStream {
     fn from_stream(stream: TokenStream, host: &mut HostTables) -> FlatStream {
         let spans = &mut host.spans;
         let mut flat = FlatStream { tokens: Vec::new(), text: String::new() };
-        let mut levels = vec![(stream.into_iter(), None::<(u8, Span)>)];
-        while let Some((iter, close)) = levels.last_mut() {
+        // Per open group: its index in host.groups, and whether it holds a
+        // token the editor made up.
+        let mut levels = vec![(stream.into_iter(), None::<(u8, Span)>, usize::MAX, false)];
+        let mut holding_made_up = Vec::new();
+        while let Some((iter, close, group, made_up)) = levels.last_mut() {
             let Some(tree) = iter.next() else {
                 if let Some((delimiter, span)) = *close {
                     let span = handle(spans, span);
                     flat.push(CLOSE, delimiter, 0, "", span, span);
                 }
+                let (group, made_up) = (*group, *made_up);
                 levels.pop();
+                if made_up && group != usize::MAX {
+                    holding_made_up.push(group);
+                    if let Some(parent) = levels.last_mut() {
+                        parent.3 = true;
+                    }
+                }
                 continue;
             };
             match tree {
@@ -593,7 +639,9 @@ impl FlatStream {
                     flat.push(IDENT, 0, 0, ident, span, span);
                 }
                 TokenTree::Punct(punct) => {
-                    let span = handle(spans, punct.span());
+                    let is_made_up = host.editor && made_up_by_editor(&punct);
+                    *made_up |= is_made_up;
+                    let span = handle(spans, if is_made_up { Span::call_site() } else { punct.span() });
                     let joint = u8::from(punct.spacing() == Spacing::Joint);
                     flat.push(PUNCT, 0, joint, punct.as_char(), span, span);
                 }
@@ -606,10 +654,23 @@ impl FlatStream {
                     let open = handle(spans, group.span_open());
                     let whole = handle(spans, group.span());
                     flat.push(OPEN, delimiter, 0, "", open, whole);
-                    levels.push((group.stream().into_iter(), Some((delimiter, group.span_close()))));
+                    levels.push((
+                        group.stream().into_iter(),
+                        Some((delimiter, group.span_close())),
+                        host.groups.len(),
+                        false,
+                    ));
                     host.groups.push((whole.lo, group));
                 }
             }
+        }
+        // A group the core copies is handed back as the host's own: one
+        // holding a made-up token gets it at the call-site span there too.
+        for index in holding_made_up {
+            let group = &mut host.groups[index].1;
+            let mut mended = Group::new(group.delimiter(), with_made_up_at_call_site(group.stream()));
+            mended.set_span(group.span());
+            *group = mended;
         }
         flat
     }
@@ -662,7 +723,7 @@ impl Drop for CoreResult {
 }
 
 impl CoreResult {
-    fn expand(args: &RawStream, item: &RawStream) -> CoreResult {
+    fn expand(args: &RawStream, item: &RawStream, host: u32) -> CoreResult {
         let mut result = CoreResult(RawResult {
             output: RawStream { tokens: std::ptr::null(), len: 0, text: std::ptr::null(), text_len: 0 },
             item_unchanged: 0,
@@ -672,7 +733,7 @@ impl CoreResult {
         });
         // SAFETY: both streams point into live vectors for the whole call, and
         // the core catches every C++ exception before it returns.
-        unsafe { corvane_expand(args, item, &mut result.0) };
+        unsafe { corvane_expand(args, item, &mut result.0, host) };
         result
     }
 
@@ -736,7 +797,7 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let spans = &host.spans[..];
     let mut current = Level::default();
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
-    let mut lexed = LexedRuns::default();
+    let mut lexed = LexedRuns { runs: Vec::new(), respan: host.editor };
     for token in tokens {
         if token.kind == OPEN && token.copied != 0 {
             current.trees.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
@@ -795,13 +856,12 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
 /// Every run text lexed so far, by its offset: the core sends each distinct
 /// text once, at offsets that only grow, and names it again by that offset.
 /// `respan`: whether the host's lexed tokens need the call-site span set one
-/// by one, found on the first run. rustc gives them that span itself;
-/// rust-analyzer ranges each token by its offset in the text, which would
-/// point at an arbitrary place of the user's file.
-#[derive(Default)]
+/// by one (in an editor, see `host_is_editor`). rustc gives them that span
+/// itself; rust-analyzer ranges each token by its offset in the text, which
+/// would point at an arbitrary place of the user's file.
 struct LexedRuns {
     runs: Vec<(u32, TokenStream)>,
-    respan: Option<bool>,
+    respan: bool,
 }
 
 impl LexedRuns {
@@ -813,11 +873,7 @@ impl LexedRuns {
         if self.runs.last().is_some_and(|(last, _)| *last > offset) {
             internal_error("run texts out of order");
         }
-        let respan = *self.respan.get_or_insert_with(|| {
-            let call_site = format!("{:?}", Span::call_site());
-            run.clone().into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
-        });
-        if respan {
+        if self.respan {
             run = at_call_site(run);
         }
         self.runs.push((offset, run.clone()));
@@ -828,25 +884,39 @@ impl LexedRuns {
 /// The stream with every token and group at the call-site span, rebuilt with
 /// an explicit stack.
 fn at_call_site(stream: TokenStream) -> TokenStream {
+    respanned(stream, |_| true)
+}
+
+/// The stream with the punctuation an editor made up at the call-site span.
+fn with_made_up_at_call_site(stream: TokenStream) -> TokenStream {
+    respanned(stream, |tree| matches!(tree, TokenTree::Punct(p) if made_up_by_editor(p)))
+}
+
+/// The stream with the trees `pick` chooses (and, if it chooses groups, the
+/// groups) at the call-site span, rebuilt with an explicit stack.
+fn respanned(stream: TokenStream, pick: impl Fn(&TokenTree) -> bool) -> TokenStream {
     let site = Span::call_site();
-    let mut levels = vec![(stream.into_iter(), Vec::new(), None::<Delimiter>)];
+    let mut levels = vec![(stream.into_iter(), Vec::new(), None::<(Delimiter, Span)>)];
     loop {
         let Some((iter, trees, _)) = levels.last_mut() else { internal_error("no level to respan") };
         match iter.next() {
             Some(TokenTree::Group(group)) => {
-                levels.push((group.stream().into_iter(), Vec::new(), Some(group.delimiter())));
+                let span = if pick(&TokenTree::Group(group.clone())) { site } else { group.span() };
+                levels.push((group.stream().into_iter(), Vec::new(), Some((group.delimiter(), span))));
             }
             Some(mut tree) => {
-                tree.set_span(site);
+                if pick(&tree) {
+                    tree.set_span(site);
+                }
                 trees.push(tree);
             }
             None => {
-                let Some((_, trees, delimiter)) = levels.pop() else { internal_error("no level to respan") };
+                let Some((_, trees, group)) = levels.pop() else { internal_error("no level to respan") };
                 let inner: TokenStream = trees.into_iter().collect();
-                match (delimiter, levels.last_mut()) {
-                    (Some(delimiter), Some((_, parent, _))) => {
+                match (group, levels.last_mut()) {
+                    (Some((delimiter, span)), Some((_, parent, _))) => {
                         let mut group = Group::new(delimiter, inner);
-                        group.set_span(site);
+                        group.set_span(span);
                         parent.push(TokenTree::Group(group));
                     }
                     _ => return inner,

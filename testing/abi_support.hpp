@@ -33,10 +33,10 @@ struct FlatStream {
 };
 
 // The caller frees the result with corvane_free.
-inline CorvaneResult expand_flat(const FlatStream& args, const FlatStream& item) {
+inline CorvaneResult expand_flat(const FlatStream& args, const FlatStream& item, uint32_t host = kCorvaneHostCompiler) {
   CorvaneStream raw_args = args.raw(), raw_item = item.raw();
   CorvaneResult result;
-  corvane_expand(&raw_args, &raw_item, &result);
+  corvane_expand(&raw_args, &raw_item, &result, host);
   return result;
 }
 

@@ -8,6 +8,7 @@
 
 namespace {
 
+using corvane::Item;
 using syntax::TokenStream;
 
 const char* const kPut =
@@ -28,8 +29,8 @@ struct Answer {
   TokenStream rest;
 };
 
-Answer answer(const syntax::LexResult& in) {
-  TokenStream out = corvane::expand_attribute({}, in.tokens);
+Answer answer(const syntax::LexResult& in, corvane::Host host = corvane::Host::Compiler) {
+  TokenStream out = corvane::expand_attribute({}, in.tokens, host);
   Answer a;
   size_t i = 0;
   while (i + 8 < out.size() && out[i + 5].is_ident("compile_error")) {
@@ -100,6 +101,58 @@ TEST(HalfTyped, ItemsThatParseAreUnchanged) {
   Answer a = answer(in);
   EXPECT_EQ(a.errors, 0u);
   EXPECT_EQ(syntax::to_text(a.rest).find("async fn"), std::string::npos);
+}
+
+// An editor shows the syntax error in the user's file itself and parses the
+// expansion again, reporting its syntax errors too: it gets no error from the
+// attribute and an item that parses, the broken member mended.
+struct Mended {
+  const char* what;
+  std::string item;
+  const char* mended;  // the broken member's part of the output, empty when it is left out
+};
+
+TEST(HalfTypedInAnEditor, NoErrorAndTheBrokenMemberMendedSoThatItParses) {
+  const std::string head = "impl Store for Kv {\n";
+  const Mended cases[] = {
+      {"the placeholder for a body", head + "async fn get(&self) -> u8 __ra_fixup\n" + kPut + "\n}",
+       "match () { () => { loop {} } }"},
+      {"an unfinished parameter list", head + "async fn ne\n" + kPut + "\n}", "fn ne<'corvane>()"},
+      {"an unclosed delimiter, a statement before it kept",
+       head + "async fn get(&self) -> u8 { let n = self.len(); let found: u8 = f(1; 2) }\n" + kPut + "\n}",
+       "let n = self.len(); let found: u8 = loop {}; "},
+      {"a statement that is not a `let`", head + "async fn get(&self) -> u8 { g(1; 2) }\n" + kPut + "\n}",
+       "{ loop {}; }"},
+      {"a member that cannot be mended", head + "async fn 1\n" + kPut + "\n}", ""},
+  };
+  for (const Mended& c : cases) {
+    SCOPED_TRACE(c.what);
+    syntax::LexResult in = syntax::lex(c.item);
+    ASSERT_FALSE(in.error.has_value());
+    Answer a = answer(in, corvane::Host::Editor);
+    EXPECT_EQ(a.errors, 0u);
+    std::string rest = syntax::to_text(a.rest);
+    Item parsed;
+    syntax::Error error;
+    EXPECT_TRUE(corvane::parse_item(syntax::TokenBuffer(a.rest), parsed, error)) << rest;
+    EXPECT_EQ(rest.find("__ra_fixup"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("fn put <"), std::string::npos) << rest;
+    if (c.mended[0] != '\0') {
+      EXPECT_NE(rest.find(corvane_test::text_of(c.mended)), std::string::npos) << rest;
+    } else {
+      EXPECT_EQ(syntax::item_members(parsed.node).size(), 1u) << rest;
+    }
+  }
+}
+
+TEST(HalfTypedInAnEditor, AnImplCutShortAtItsHeadStaysAnEmptyImpl) {
+  // rust-analyzer ends the impl at a stray token (`impl Store for Kv wh {`)
+  // and hands over what comes before it.
+  syntax::LexResult in = syntax::lex("impl Store for Kv");
+  Answer a = answer(in, corvane::Host::Editor);
+  EXPECT_EQ(a.errors, 0u);
+  EXPECT_EQ(syntax::to_text(a.rest), "impl Store for Kv { }");
+  EXPECT_TRUE(answer(syntax::lex("impl Store for"), corvane::Host::Editor).rest.empty());
 }
 
 }  // namespace

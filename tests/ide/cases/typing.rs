@@ -1,7 +1,8 @@
 //! Half-typed code, as it stands while the user types: each impl has one broken member, and
-//! rustc never sees it (the module is compiled only under `cfg(rust_analyzer)`). Each impl must
-//! show one error, where the user types, and its other members keep their types, completions and
-//! definitions. /*?typing*/
+//! rustc never sees it (the module is compiled only under `cfg(rust_analyzer)`). Each module must
+//! show as many diagnostics as its twin in typing_native.rs (the same code without the
+//! attribute), one where the user types, and its other members keep their types, completions and
+//! definitions; so does the typed member where the host hands over its body. /*?typing*/
 use crate::forms::store::Store;
 use corvane::corvane;
 use std::collections::BTreeMap;
@@ -12,6 +13,7 @@ pub struct Kv<const N: usize> {
 
 mod missing_expression {
     use super::*;
+    // rust-analyzer hands the macro a placeholder for the body of `get` /*?placeholder*/
     #[corvane]
     impl Store for Kv<1> {
         async fn get(&self, key: &str) -> Option<String> {
@@ -30,7 +32,7 @@ mod missing_semicolon {
     impl Store for Kv<2> {
         async fn get(&self, key: &str) -> Option<String> {
             let found = self.map.get(key)/*?error*/
-            found.cloned()
+            /*?type=Option<String>*/found.cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
             self./*?def=kv_map*/map.insert(key.to_owned(), /*?type=String*/value);
@@ -57,6 +59,7 @@ mod unclosed_delimiter {
     #[corvane]
     impl Store for Kv<4> {
         async fn get(&self, key: &str) -> Option<String> {
+            let _ = /*?type=usize*/self./*?complete=map*/map.len();
             let found = self.map.get(key/*?error*/;
             found.cloned()
         }
@@ -68,6 +71,7 @@ mod unclosed_delimiter {
 
 mod trait_default_method {
     use corvane::corvane;
+    // rust-analyzer hands the macro a placeholder for the body of `first` /*?placeholder*/
     #[corvane]
     pub trait Shelf {
         async fn count(&self) -> usize;
@@ -83,11 +87,11 @@ mod trait_default_method {
 
 // rust-analyzer's own parser ends the impl at a stray token in its head (`wh` here), as it does
 // without the attribute (a native impl loses its methods alike): the body never reaches the
-// macro, which answers with an error alone.
+// macro.
 mod stray_header_token {
     use super::*;
     #[corvane]
-    impl Store for Kv<5> wh {
+    impl Store for Kv<5> /*?error*/wh {
         async fn get(&self, key: &str) -> Option<String> {
             self.map.get(key).cloned()
         }

@@ -9,9 +9,13 @@
 //!   - a control file if it holds `/*?control*/`: code without any macro. Every E0282 in it must
 //!     sit on a method call; the methods it names (`HashMap::get`) make up the known artefact of
 //!     the rebuilt std sources, and an E0282 on a call of one of them is ignored everywhere.
-//!   - half-typed if it holds `/*?typing*/`: in each `#[corvane]` item, the diagnostics other than
-//!     rust-analyzer's own syntax errors must be exactly one, at the item's `/*?error*/` marker (from
-//!     it to the end of the next token); its markers are judged as everywhere.
+//!   - half-typed if it holds `/*?typing*/`: each `#[corvane]` item with an `/*?error*/` marker
+//!     sits in a module of its own, and that module must show as many diagnostics as the module of
+//!     the same name in the native twin, the file holding `/*?typing_native*/` (the same code
+//!     without the attribute), one of them at the marker (from it to the end of the next token).
+//!     With `/*?placeholder*/` in the module (rust-analyzer hands the macro a placeholder for the
+//!     typed member's body), only the twin's syntax errors count. Markers are judged in both
+//!     files as everywhere.
 //!   - else clean (rustc compiles it cleanly): one case per `#[corvane]` item, "no diagnostic in
 //!     it", and one for the rest of the file (when the file has such items or any diagnostic).
 //! Markers, in comments right before the code they are about:
@@ -39,7 +43,7 @@ use ide_db::{
 use load_cargo::{LoadCargoConfig, ProcMacroServerChoice, load_workspace_at};
 use paths::{AbsPathBuf, Utf8PathBuf};
 use project_model::{CargoConfig, RustLibSource};
-use syntax::{AstNode, SyntaxKind, SyntaxNode, TextRange, TextSize, ast, ast::HasAttrs};
+use syntax::{AstNode, SyntaxKind, SyntaxNode, TextRange, TextSize, ast, ast::HasAttrs, ast::HasName};
 
 struct Diag {
     code: String,
@@ -52,6 +56,7 @@ struct Diag {
 enum Kind {
     Control,
     Typing,
+    TypingNative,
     Clean,
 }
 
@@ -142,6 +147,8 @@ fn main() {
             Kind::Control
         } else if text.contains("/*?typing*/") {
             Kind::Typing
+        } else if text.contains("/*?typing_native*/") {
+            Kind::TypingNative
         } else {
             Kind::Clean
         }
@@ -272,7 +279,7 @@ fn main() {
             };
             let mut outside: Vec<&Diag> = Vec::new();
             let mut inside: Vec<Vec<&Diag>> = vec![Vec::new(); items.len()];
-            for d in counted {
+            for d in counted.iter().copied() {
                 // The innermost #[corvane] item holding the diagnostic's start.
                 match items
                     .iter()
@@ -298,15 +305,20 @@ fn main() {
                     cases.report(outside.is_empty(), &case, &describe(&outside));
                 }
             } else if kind == Kind::Typing {
-                // rust-analyzer's own parse of the file reports the syntax error where it is; of
-                // the rest, the macro's, one must be there too.
-                for (k, item) in items.iter().enumerate() {
+                // Every diagnostic of the module holding the item counts, and there must be as
+                // many as in the module of the same name in the native twin (the same half-typed
+                // code without the attribute), one of them where the user types.
+                let twin = files.iter().enumerate().find(|(_, (_, f))| {
+                    kind_of(&analysis.file_text(*f).unwrap()) == Kind::TypingNative
+                });
+                for item in &items {
                     let range = item.syntax().text_range();
-                    let Some(at) = markers(&text)
-                        .into_iter()
-                        .find(|(s, m)| m == "error" && range.contains(TextSize::from(*s)))
-                        .map(|(s, _)| TextSize::from(s))
-                    else {
+                    let module = item.syntax().ancestors().find_map(ast::Module::cast);
+                    let module_name = module.as_ref().and_then(|m| m.name()).map(|n| n.text().to_string());
+                    let module_range = module.map_or(range, |m| m.syntax().text_range());
+                    let module_markers = markers(&text).into_iter().filter(|(s, _)| module_range.contains(TextSize::from(*s)));
+                    let placeholder = module_markers.clone().any(|(_, m)| m == "placeholder");
+                    let Some(at) = module_markers.clone().find(|(_, m)| m == "error").map(|(s, _)| TextSize::from(s)) else {
                         continue;
                     };
                     let after = at + TextSize::from(9);
@@ -318,37 +330,54 @@ fn main() {
                             std::iter::successors(Some(t), |t| t.next_token()).find(|t| !t.kind().is_trivia())
                         })
                         .map_or(after, |t| t.text_range().end());
-                    // The macro's own error, at most one, where the user types; rust-analyzer's
-                    // syntax error there or the macro's; anything else only on the line typed in
-                    // (what the member left as written gets, as it would without the macro).
-                    // Syntax errors in the expansion (a member left as written) are counted.
-                    let typed_line = line(at);
                     let near = |d: &Diag| d.range.start() >= at && d.range.start() <= next_end;
-                    let macro_errors: Vec<&Diag> = inside[k].iter().copied().filter(|d| d.code == "macro-error").collect();
-                    let in_expansion = inside[k].iter().filter(|d| d.message.starts_with("Syntax Error in Expansion")).count();
-                    let file_syntax = inside[k]
-                        .iter()
-                        .filter(|d| d.code == "syntax-error" && !d.message.starts_with("Syntax Error in Expansion"));
-                    let stray: Vec<&Diag> = inside[k]
-                        .iter()
-                        .copied()
-                        .filter(|d| d.code != "syntax-error" && d.code != "macro-error" && line(d.range.start()) != typed_line)
-                        .collect();
-                    let at_typing = macro_errors.iter().any(|d| near(d)) || file_syntax.clone().any(|d| near(d));
-                    let ok = macro_errors.len() <= 1 && macro_errors.iter().all(|d| near(d)) && at_typing && stray.is_empty();
+                    let ours: Vec<&Diag> = counted.iter().copied().filter(|d| module_range.contains_inclusive(d.range.start())).collect();
+                    let native: Option<Vec<(String, String)>> = twin.and_then(|(j, (_, twin_file))| {
+                        let twin_source = sema.parse_guess_edition(*twin_file);
+                        let twin_text = analysis.file_text(*twin_file).unwrap();
+                        let twin_range = twin_source
+                            .syntax()
+                            .descendants()
+                            .filter_map(ast::Module::cast)
+                            .find(|m| m.name().map(|n| n.text().to_string()) == module_name)?
+                            .syntax()
+                            .text_range();
+                        Some(
+                            all[j]
+                                .iter()
+                                .filter(|d| twin_range.contains_inclusive(d.range.start()))
+                                .map(|d| (d.code.clone(), format!("{} {:?}: {}", d.code, &twin_text[d.range].chars().take(30).collect::<String>(), d.message)))
+                                .collect(),
+                        )
+                    });
+                    let at_typing = ours.iter().any(|d| near(d));
                     let case = format!(
-                        "{name}:{} {}: one error, at {}",
+                        "{name}:{} {}: as many diagnostics as the native twin, one at {}",
                         line(range.start()),
                         summary(item),
                         lc(at)
                     );
-                    let seen = format!(
-                        "macro errors: {}; elsewhere: {}; an error at the typing: {at_typing}",
-                        describe(&macro_errors),
-                        describe(&stray)
+                    let Some(native) = native else {
+                        cases.report(false, &case, &format!("no module {module_name:?} in a /*?typing_native*/ file"));
+                        continue;
+                    };
+                    // `/*?placeholder*/`: rust-analyzer hands the macro a placeholder for the typed
+                    // member's body, so the analysis of that body (the twin's diagnostics other
+                    // than syntax errors) cannot show through the expansion.
+                    let syntax_in_twin = native.iter().filter(|(code, _)| code == "syntax-error").count();
+                    let want = if placeholder { syntax_in_twin } else { native.len() };
+                    println!(
+                        "INFO {case}: {} diagnostic(s), native twin {} ({syntax_in_twin} syntax errors){}: [{}]",
+                        ours.len(),
+                        native.len(),
+                        if placeholder { ", the typed body a placeholder" } else { "" },
+                        native.iter().map(|(_, d)| d.as_str()).collect::<Vec<_>>().join("; ")
                     );
-                    println!("INFO {case}: {} macro error(s), {in_expansion} syntax error(s) in the expansion", macro_errors.len());
-                    cases.report(ok, &case, &seen);
+                    cases.report(
+                        ours.len() == want && at_typing,
+                        &case,
+                        &format!("{} here, {} in the twin; here: {}; at the typing: {at_typing}", ours.len(), native.len(), describe(&ours)),
+                    );
                 }
             }
             // Markers.
@@ -492,7 +521,7 @@ fn main() {
                         &format!("{here}: hover on `{tok}` shows `{want}` alone"),
                         &format!("{} results: {}", sections.len(), squash(&sections.join(" | "), 300)),
                     );
-                } else if !matches!(marker.as_str(), "control" | "typing" | "error") {
+                } else if !matches!(marker.as_str(), "control" | "typing" | "typing_native" | "error" | "placeholder") {
                     cases.report(false, &format!("{here}: marker"), &format!("unknown marker /*?{marker}*/"));
                 }
             }
