@@ -10,8 +10,8 @@
 //!     sit on a method call; the methods it names (`HashMap::get`) make up the known artefact of
 //!     the rebuilt std sources, and an E0282 on a call of one of them is ignored everywhere.
 //!   - half-typed if it holds `/*?typing*/`: each `#[corvane]` item with an `/*?error*/` marker
-//!     sits in a module of its own, and that module must show as many diagnostics as the module of
-//!     the same name in the native twin, the file holding `/*?typing_native*/` (the same code
+//!     sits in a module of its own, and that module must show as many diagnostics (of the same
+//!     codes) as the module of the same name in the native twin, the file holding `/*?typing_native*/` (the same code
 //!     without the attribute), one of them at the marker (from it to the end of the next token).
 //!     With `/*?placeholder*/` in the module (rust-analyzer hands the macro a placeholder for the
 //!     typed member's body), only the twin's syntax errors count. Markers are judged in both
@@ -365,7 +365,15 @@ fn main() {
                     // member's body, so the analysis of that body (the twin's diagnostics other
                     // than syntax errors) cannot show through the expansion.
                     let syntax_in_twin = native.iter().filter(|(code, _)| code == "syntax-error").count();
-                    let want = if placeholder { syntax_in_twin } else { native.len() };
+                    // As many, and of the same codes.
+                    let mut want: Vec<&str> = native
+                        .iter()
+                        .map(|(code, _)| code.as_str())
+                        .filter(|code| !placeholder || *code == "syntax-error")
+                        .collect();
+                    let mut seen: Vec<&str> = ours.iter().map(|d| d.code.as_str()).collect();
+                    want.sort();
+                    seen.sort();
                     println!(
                         "INFO {case}: {} diagnostic(s), native twin {} ({syntax_in_twin} syntax errors){}: [{}]",
                         ours.len(),
@@ -374,7 +382,7 @@ fn main() {
                         native.iter().map(|(_, d)| d.as_str()).collect::<Vec<_>>().join("; ")
                     );
                     cases.report(
-                        ours.len() == want && at_typing,
+                        seen == want && at_typing,
                         &case,
                         &format!("{} here, {} in the twin; here: {}; at the typing: {at_typing}", ours.len(), native.len(), describe(&ours)),
                     );
