@@ -163,6 +163,15 @@ bool member_parses(const TokenStream& head, const Token& close, const TokenStrea
   return parse_with(head, close, {member}, ignored, count);
 }
 
+// Whether rust-analyzer's placeholder is among the tokens: it stands for an
+// expression that does not parse (spliced back into the expansion, which then
+// does not parse either) or for a name not typed yet (taken out again).
+bool holds_placeholder(const TokenStream& s) {
+  for (const Token& t : s)
+    if (t.is_ident("__ra_fixup")) return true;
+  return false;
+}
+
 TokenStream slice(const TokenStream& s, size_t begin, size_t end) {
   return TokenStream(s.begin() + static_cast<std::ptrdiff_t>(begin), s.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -175,9 +184,10 @@ void append_neutral(TokenStream& out, syntax::Span span) {
   out.push_back(syntax::make_close(Delimiter::Brace, span));
 }
 
-// A statement of a body that does not parse, mended: a `let` keeps its
-// pattern and type with `loop {}` for its value, so that later statements
-// still find the names it binds; anything else becomes `loop {};`.
+// A statement of a body that does not parse (or holds rust-analyzer's
+// placeholder), mended: a `let` keeps its pattern and type but not its
+// value, so that later statements still find the names it binds; anything
+// else becomes `loop {};`.
 TokenStream mend_statement(const TokenStream& head, const Token& close, const TokenStream& signature,
                            const TokenStream& statement) {
   auto parses_in_body = [&](const TokenStream& body) {
@@ -190,8 +200,17 @@ TokenStream mend_statement(const TokenStream& head, const Token& close, const To
   if (statement.front().is_ident("let")) {
     for (size_t i = 1; i < statement.size(); i = statement[i].is_open() ? syntax::matching_close(statement, i) + 1 : i + 1) {
       if (!statement[i].is_punct('=') || statement[i].spacing == syntax::Spacing::Joint) continue;
-      TokenStream binding = slice(statement, 0, i + 1);
-      append_neutral(binding, statement[i].span);
+      TokenStream binding = slice(statement, 0, i);
+      bool typed = false;
+      for (size_t k = 1; k < i; k = statement[k].is_open() ? syntax::matching_close(statement, k) + 1 : k + 1)
+        typed = typed || statement[k].is_punct(':');
+      if (!typed) {
+        // A type no one can name: rust-analyzer then gives the names bound
+        // no type and reports nothing on their uses, where a value would give
+        // them one (`loop {}`: `()`).
+        binding.push_back(syntax::make_punct(':', syntax::Spacing::Alone, statement[i].span));
+        binding.push_back(syntax::make_ident("__corvane_not_typed_yet", statement[i].span));
+      }
       binding.push_back(syntax::make_punct(';', syntax::Spacing::Alone, statement[i].span));
       if (parses_in_body(binding)) return binding;
     }
@@ -246,6 +265,7 @@ bool mend_member(const TokenStream& head, const Token& close, const TokenStream&
   // perhaps without.
   size_t body_end = syntax::matching_close(member, end);
   TokenStream body;
+  bool last_mended = false;
   for (size_t i = end + 1; i < body_end;) {
     size_t j = i;
     while (j < body_end && !member[j].is_punct(';')) j = member[j].is_open() ? syntax::matching_close(member, j) + 1 : j + 1;
@@ -255,10 +275,14 @@ bool mend_member(const TokenStream& head, const Token& close, const TokenStream&
     in_block.push_back(member[end]);
     in_block.insert(in_block.end(), statement.begin(), statement.end());
     in_block.push_back(member[body_end]);
-    TokenStream kept = member_parses(head, close, in_block) ? statement : mend_statement(head, close, signature, statement);
+    bool as_written = !holds_placeholder(statement) && member_parses(head, close, in_block);
+    TokenStream kept = as_written ? statement : mend_statement(head, close, signature, statement);
     body.insert(body.end(), kept.begin(), kept.end());
+    last_mended = !as_written;
     i = j;
   }
+  // A body that ended in what did not parse gets a value of any type.
+  if (last_mended) append_neutral(body, member[body_end].span);
   out = signature;
   out.push_back(member[end]);
   out.insert(out.end(), body.begin(), body.end());
@@ -285,7 +309,8 @@ bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Host 
     Item alone;
     size_t count = 0;
     TokenStream mended;
-    if (parse_with(head, close, {tokens}, alone, count)) {
+    bool editor_mends = host == Host::Editor && holds_placeholder(tokens);
+    if (!editor_mends && parse_with(head, close, {tokens}, alone, count)) {
       good.push_back(std::move(tokens));
       produced += count;
     } else if (host == Host::Editor) {
@@ -354,6 +379,9 @@ TokenStream expand_attribute(const TokenStream& args_tokens, const syntax::Token
   Error error;
   syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
   if (!args) return syntax::render_compile_errors(error);
+  // An editor's placeholder parses, but the editor would take it out of the
+  // expansion or splice the code back that it stands for.
+  if (host == Host::Editor && holds_placeholder(item.tokens())) return recover(item.tokens(), *args, error, host);
   TokenStream out;
   if (!rewrite_item(item, *args, out, error)) return recover(item.tokens(), *args, error, host);
   return out;

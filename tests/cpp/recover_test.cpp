@@ -120,9 +120,12 @@ TEST(HalfTypedInAnEditor, NoErrorAndTheBrokenMemberMendedSoThatItParses) {
       {"an unfinished parameter list", head + "async fn ne\n" + kPut + "\n}", "fn ne<'corvane>()"},
       {"an unclosed delimiter, a statement before it kept",
        head + "async fn get(&self) -> u8 { let n = self.len(); let found: u8 = f(1; 2) }\n" + kPut + "\n}",
-       "let n = self.len(); let found: u8 = loop {}; "},
+       "let n = self.len(); let found: u8; loop {}"},
       {"a statement that is not a `let`", head + "async fn get(&self) -> u8 { g(1; 2) }\n" + kPut + "\n}",
-       "{ loop {}; }"},
+       "loop {}; loop {}"},
+      {"the placeholder inside an item that parses",
+       head + "async fn get(&self) -> u8 { let found = self.__ra_fixup; found }\n" + kPut + "\n}",
+       "let found: __corvane_not_typed_yet; found"},
       {"a member that cannot be mended", head + "async fn 1\n" + kPut + "\n}", ""},
   };
   for (const Mended& c : cases) {

@@ -69,6 +69,35 @@ mod unclosed_delimiter {
     }
 }
 
+mod field_not_typed_yet {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<6> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let found = self./*?error*/;
+            self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod argument_missing {
+    use super::*;
+    #[corvane]
+    impl Store for Kv<7> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let n = /*?type=usize*/self.map.len();
+            let found = self.map.get(key,/*?error*/ ,);
+            found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
 mod trait_default_method {
     use corvane::corvane;
     // rust-analyzer hands the macro a placeholder for the body of `first` /*?placeholder*/

@@ -65,6 +65,33 @@ mod unclosed_delimiter {
     }
 }
 
+mod field_not_typed_yet {
+    use super::*;
+    impl Store for Kv<6> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let found = self./*?error*/;
+            self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod argument_missing {
+    use super::*;
+    impl Store for Kv<7> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let n = /*?type=usize*/self.map.len();
+            let found = self.map.get(key,/*?error*/ ,);
+            found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
 mod trait_default_method {
     #[allow(async_fn_in_trait)]
     pub trait Shelf {
