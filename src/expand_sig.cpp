@@ -68,9 +68,25 @@ Node future_bound(bool of_lifetime, Span span, std::string_view future) {
   return bound;
 }
 
-// The bounds of one type or lifetime parameter move into a predicate
-// `T: 'corvane + BOUNDS`. A parameter with attributes (which may cfg it away,
-// predicate and all) keeps its bounds and gains `'corvane` among them instead.
+// `'a: 'corvane + BOUNDS` stays a lifetime parameter's declaration: written
+// as a predicate, `'a` would be used a second time, and the compiler would no
+// longer tell a user who names `'a` once that an elided lifetime would do.
+void bound_lifetime_param(Node& param, Token* colon, Span name_span, std::string_view future) {
+  Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
+  size_t after_colon = param.children.size();
+  if (colon == nullptr) {
+    syntax::insert_child(param, after_colon++, Element(alone_punct(':', s)));
+  } else {
+    after_colon = syntax::index_of_token(param, colon) + 1;
+  }
+  if (after_colon < param.children.size())
+    syntax::insert_child(param, after_colon, Element(alone_punct('+', s)));
+  syntax::insert_child(param, after_colon, Element(syntax::make_lifetime(future, s)));
+}
+
+// The bounds of one type parameter move into a predicate `T: 'corvane +
+// BOUNDS`. A parameter with attributes (which may cfg it away, predicate and
+// all) keeps its bounds and gains `'corvane` among them instead.
 void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
@@ -78,6 +94,7 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   if (lifetime == nullptr && ident == nullptr) return;
   Span name_span = is_lifetime ? syntax::lifetime_span(*lifetime) : ident->span;
   Token* colon = syntax::param_colon(param);
+  if (is_lifetime && param.find(NodeKind::Attr) == nullptr) return bound_lifetime_param(param, colon, name_span, future);
 
   // The bounds run from after the `:` to a default's `=` or the end.
   size_t bounds_begin = colon != nullptr ? syntax::index_of_token(param, colon) + 1 : param.children.size();

@@ -121,7 +121,7 @@ TEST(TransformSig, Goldens) {
        "fn ping<'life0, 'corvane>(&'life0 self) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + "
        "'corvane>> where 'life0: 'corvane, Self: 'corvane",
        "", true},
-      {"generic bounds move to the where clause",
+      {"type parameters' bounds move to the where clause",
        "impl S for X { async fn put<T: Clone>(&mut self, key: &str, value: T) -> bool { true } }",
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
            " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
@@ -134,8 +134,8 @@ TEST(TransformSig, Goldens) {
        "fn h<'corvane, #[cfg(unix)] T: Clone + 'corvane>(t: T) " + future("()"), ""},
       {"lifetime parameters, defaults and const parameters",
        "impl S for X { async fn g<'a: 'b, 'b, T: Into<u8> = u8, const N: usize>(x: &'a [T; N]) {} }",
-       "fn g<'a, 'b, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
-           " where 'a: 'corvane + 'b, 'b: 'corvane + , T: 'corvane + Into<u8>",
+       "fn g<'a: 'corvane + 'b, 'b: 'corvane, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
+           " where T: 'corvane + Into<u8>",
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
        "{ Box::pin(async move { " + guard("u8") + " match () { () => { 1 } } }) }"},
@@ -180,9 +180,9 @@ TEST(TransformSig, Goldens) {
        ""},
       {"generated lifetimes skip the names the item writes",
        "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
-       "fn f<'life1, 'life0, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl 'corvane1 + "
-       "Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + 'corvane1>> "
-       "where 'life0: 'corvane1 + , 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       "fn f<'life1, 'life0: 'corvane1, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl "
+       "'corvane1 + Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + "
+       "'corvane1>> where 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
        ""},
       {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
        "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},

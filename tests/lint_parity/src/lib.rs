@@ -288,12 +288,12 @@ pub mod mismatched_lifetime_syntaxes {
     #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T {
         /// A method.
-        async fn f<'a>(&'a self) -> Name<'_>; // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn f<'a>(&'a self) -> Name<'_>; // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
-        async fn f<'a>(&'a self) -> Name<'_> { // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn f<'a>(&'a self) -> Name<'_> { // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
             Name("s")
         }
     }
@@ -376,7 +376,7 @@ pub mod rustc_lints {
         /// A method.
         async fn f(&self, x: u8, y: u8, ab: (u8, u8)) -> u8;
         /// A method.
-        async fn g<'a>(&self, h: &'a u8) -> u8; // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn g<'a>(&self, h: &'a u8) -> u8; // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
         /// A method.
         async fn h(&self, h: Holder<'_>) -> u8;
         /// A default method.
@@ -389,7 +389,7 @@ pub mod rustc_lints {
             a
         }
 
-        async fn g<'a>(&self, h: &'a u8) -> u8 { // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn g<'a>(&self, h: &'a u8) -> u8 { // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
             *h
         }
 
