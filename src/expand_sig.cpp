@@ -94,7 +94,10 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   if (lifetime == nullptr && ident == nullptr) return;
   Span name_span = is_lifetime ? syntax::lifetime_span(*lifetime) : ident->span;
   Token* colon = syntax::param_colon(param);
-  if (is_lifetime && param.find(NodeKind::Attr) == nullptr) return bound_lifetime_param(param, colon, name_span, future);
+  if (is_lifetime && param.find(NodeKind::Attr) == nullptr) {
+    bound_lifetime_param(param, colon, name_span, future);
+    return;
+  }
 
   // The bounds run from after the `:` to a default's `=` or the end.
   size_t bounds_begin = colon != nullptr ? syntax::index_of_token(param, colon) + 1 : param.children.size();

@@ -29,6 +29,9 @@ std::string future(const std::string& r) {
   return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
 }
 
+// The same for a method without a return type.
+const std::string unit_guard = "if false { return; }";
+
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
          "> { return __ret; }";
@@ -114,7 +117,7 @@ TEST(TransformSig, Goldens) {
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
            " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
-       "{ Box::pin(async move { let _ = &self; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; match () { () => {} } }) }"},
       {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"?Send", "trait Api { async fn ping(&self) {} }",
@@ -129,7 +132,7 @@ TEST(TransformSig, Goldens) {
            " let _ = &self; let value = value; match () { () => { true } } }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
        "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
-       "{ Box::pin(async move { let t = t; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let t = t; match () { () => {} } }) }"},
       {"cfg'd type parameter keeps its bounds", "impl S for X { async fn h<#[cfg(unix)] T: Clone>(t: T) {} }",
        "fn h<'corvane, #[cfg(unix)] T: Clone + 'corvane>(t: T) " + future("()"), ""},
       {"lifetime parameters, defaults and const parameters",
@@ -151,23 +154,25 @@ TEST(TransformSig, Goldens) {
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
        "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
            future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
-       "{ Box::pin(async move { let _ = &self; let mut a = a; let __arg2 = __arg2; let (b, mut c) = __arg2; "
-       "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut a = a; let __arg2 = __arg2; "
+       "let (b, mut c) = __arg2; "
+       "let __arg3 = __arg3; let mut d = d; match () { () => {} } }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
        "fn m<'life0, 'corvane>(mut self, x: String, y: u8, z: &'life0 u8) " + future("()") +
            " where 'life0: 'corvane, Self: 'corvane",
-       "{ Box::pin(async move { let _ = &self; let mut x = x; let x = &mut x; let y = y; let y = &y; "
-       "let mut z = z; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut x = x; let x = &mut x; "
+       "let y = y; let y = &y; "
+       "let mut z = z; match () { () => {} } }) }"},
       {"a binding with a sub-pattern takes a positional name",
        "impl S for X { async fn m(ref x @ (ref a, _): (u8, u8), mut y @ _: u8) {} }",
        "fn m<'corvane>(__arg0: (u8, u8), mut __arg1: u8) " + future("()"),
-       "{ Box::pin(async move { let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
-       "let __arg1 = __arg1; let mut y @ _ = __arg1; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
+       "let __arg1 = __arg1; let mut y @ _ = __arg1; match () { () => {} } }) }"},
       {"a pattern binding by ref mut needs a mutable argument",
        "impl S for X { async fn m((ref mut a, ref b): (u8, u8), S { ref mut c, .. }: S, (&mut ref mut d,): (&mut u8,)) {} }",
-       "", "{ Box::pin(async move { let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
+       "", "{ Box::pin(async move { " + unit_guard + " let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
        "let mut __arg1 = __arg1; let S { ref mut c, .. } = __arg1; let __arg2 = __arg2; let (&mut ref mut d,) = __arg2; "
-       "let _: () = {}; }) }"},
+       "match () { () => {} } }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
        "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
        "{ Box::pin(async move { " + guard("Self") +
@@ -234,20 +239,22 @@ TEST(TransformBlock, Goldens) {
            " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
            "match () { () => { self.g(x + a + b) } } }) }"},
       {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
-       "{ Box::pin(async move { let _ = &self; let _: () = { self.n += 1; }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; match () { () => { self.n += 1; } } }) }"},
       {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
        "{ Box::pin(async move { " + guard("()") +
            " let _ = &self; match () { () => { self.go() } } }) }"},
       {"no receiver", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
-       "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let mut v = v; match () { () => { self::g(x, v) } } }) }"},
       {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
        "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
-       "let _: () = {}; }) }"},
+       "", "{ Box::pin(async move { " + unit_guard + " #[cfg(unix)] #[allow(warnings)] let x = x; "
+       "#[deny(unused)] let y = y; "
+       "match () { () => {} } }) }"},
       {"cfg on every binding statement, lint levels on the last",
        "impl S for X { async fn f(#[allow(unused)] #[cfg(unix)] (a, b): (u8, u8), #[cfg(unix)] #[deny(unused)] ref x: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let __arg0 = __arg0; #[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
-       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; let _: () = {}; }) }"},
+       "", "{ Box::pin(async move { " + unit_guard + " #[cfg(unix)] let __arg0 = __arg0; "
+       "#[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
+       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; match () { () => {} } }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
                " let _ = &self; match () { () => { 0..1 } } }) }"},
@@ -276,8 +283,9 @@ TEST(TransformBlock, Goldens) {
        "impl S for X { async fn f(&self, __self: u8) { let c = || self.n; m!(self.x); format!(\"{self}\"); "
        "n!(fn g() {} self.y); } }",
        "",
-       "{ Box::pin(async move { let _ = &self; let __self = __self; let _: () = { let c = || self.n; m!(self.x); "
-       "format!(\"{self}\"); n!(fn g() {} self.y); }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let __self = __self; "
+       "match () { () => { let c = || self.n; m!(self.x); "
+       "format!(\"{self}\"); n!(fn g() {} self.y); } } }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -292,15 +300,16 @@ TEST(Expand, Members) {
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
                     " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
-                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
-                    "let _: () = { Self::g().await }; }) } }"));
+                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { " + unit_guard + " "
+                    "match () { () => { Self::g().await } } }) } }"));
 
   Expanded i = expand_source(
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
   EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
                               " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
-                              future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
+                              future("()") + " { Box::pin(async move { " + unit_guard +
+                                  " match () { () => { Self::g().await } } }) } }"));
 
   const char* untouched = "trait T { const N: u8 = 1; type A: Send; fn f(&self) -> u8 { 1 } unsafe fn g(); }";
   EXPECT_EQ(expand_source(untouched).text(), text_of(untouched));
@@ -354,11 +363,12 @@ TEST(Expand, BodySpans) {
       "impl T for S {\n"
       "    async fn f(&self, (a, mut b): (u8, u8)) -> impl Send { a }\n"
       "}");
-  // The first `Box` and `pin` are those of the return type. The wrapper is
-  // the macro's own code, placed at the written `async`.
+  // The first `Box` and `pin` are those of the return type. The call is
+  // the macro's own code, placed at the written `async`; the async block is
+  // that `async`, as the body of an `async fn` is.
   for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")}) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
-    EXPECT_TRUE(t->span.generated) << t->text;
+    EXPECT_EQ(t->span.generated, t->text == "Box" || t->text == "pin") << t->text;
   }
   EXPECT_EQ(e.at(e.token("self", 1).span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");

@@ -172,11 +172,11 @@ pub mod yields_a_future {
         async fn f(&self) -> Ready<u8>;
     }
 
-    #[cfg_attr(feature = "attr", corvane::corvane)]
+    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
     impl T for S {
         async fn f(&self) -> Ready<u8> {
             ready(1)
-        } // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
+        }
     }
 }
 
@@ -229,12 +229,19 @@ pub mod needless_return {
     pub trait T {
         /// A method.
         async fn f(&self) -> u8;
+        /// A method without a value.
+        async fn g(&self, v: &mut Vec<u8>);
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
         async fn f(&self) -> u8 {
-            return 1; // native only: clippy::needless_return (the rewritten body is not the tail of the function)
+            return 1;
+        }
+
+        async fn g(&self, v: &mut Vec<u8>) {
+            v.push(1);
+            return;
         }
     }
 }
