@@ -286,7 +286,9 @@ void elided_lifetimes_generated(TokenStream& ret) {
   }
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future) {
+// `sig_end` is the last token the user wrote of the signature: the future
+// type ends there, when it ends the signature (see `end_signature_as_written`).
+Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end, std::string_view future) {
   static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
   static const syntax::Template sendable(
       "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
@@ -295,7 +297,30 @@ Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_v
   syntax::append_lifetime(lifetime, future, at);
   syntax::Quote quote(is_local ? local : sendable, at);
   quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
-  return raw_node(NodeKind::TypeVerbatim, quoted(quote));
+  TokenStream tokens = quoted(quote);
+  // Both of the closing `>>`: the parser reads them as one token, spanned by
+  // both.
+  for (size_t i = tokens.size() - 2; i < tokens.size(); ++i) tokens[i].span = sig_end;
+  return raw_node(NodeKind::TypeVerbatim, std::move(tokens));
+}
+
+// rustc spans a signature from `fn` to its last token, and a span joining a
+// written token to one of the macro's is the macro's: a signature ending in
+// a generated predicate would be the macro's as a whole, and a lint reported
+// on it (clippy's too_many_arguments on a default method, besides its report
+// on the whole method) would land at the attribute. The where clause ends in
+// a punctuation mark at the last token the user wrote (its own trailing `+`
+// or `,`, else a comma), so the signature ends where it natively ends.
+void end_signature_as_written(Node& sig, Span sig_end) {
+  Node* where = syntax::sig_where(sig);
+  if (where == nullptr || where->children.size() < 2) return;
+  Element* last = &where->children.back();
+  while (last->is_node() && !last->node->children.empty()) last = &last->node->children.back();
+  if (last->is_token() && last->token.is_punct() && !last->token.is_punct('\'')) {
+    last->token.span = sig_end;
+  } else {
+    where->push(alone_punct(',', sig_end));
+  }
 }
 
 }  // namespace
@@ -325,15 +350,18 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   TokenStream arrow;
   TokenStream ret;
   Span ret_span;
+  Span sig_end;
   if (Node* written = syntax::sig_ret(sig)) {
     size_t at = syntax::index_of_token(*written, syntax::ret_arrow(*written));
     arrow = {written->children[at].token, written->children[at + 1].token};
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
+    sig_end = syntax::ret_type(*written)->last_token()->span;
   } else {
     static const syntax::Template arrow_template("->");
     static const syntax::Template unit_template("()");
-    ret_span = syntax::generated_at(param_list.last_token()->span);
+    sig_end = param_list.last_token()->span;
+    ret_span = syntax::generated_at(sig_end);
     arrow = arrow_template.at(ret_span);
     ret = unit_template.at(ret_span);
   }
@@ -419,12 +447,13 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, sig_end, future));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {
     syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
   }
+  end_signature_as_written(sig, sig_end);
 }
 
 }  // namespace corvane

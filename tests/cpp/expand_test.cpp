@@ -113,21 +113,21 @@ void check(const Golden& g) {
 TEST(TransformSig, Goldens) {
   const Golden cases[] = {
       {"declaration", "trait T { async fn ping(&self); }",
-       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
-           " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
+           " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane,",
        "{ Box::pin(async move { " + unit_guard + " let _ = &self; match () { () => {} } }) }"},
       {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
-       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"?Send", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + "
-       "'corvane>> where 'life0: 'corvane, Self: 'corvane",
+       "'corvane>> where 'life0: 'corvane, Self: 'corvane,",
        "", true},
       {"type parameters' bounds move to the where clause",
        "impl S for X { async fn put<T: Clone>(&mut self, key: &str, value: T) -> bool { true } }",
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
-           " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+           " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane,",
        "{ Box::pin(async move { " + guard("bool") +
            " let _ = &self; let value = value; match () { () => { true } } }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
@@ -145,21 +145,21 @@ TEST(TransformSig, Goldens) {
       {"outer lifetime used by a parameter",
        "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
-           " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane",
+           " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane,",
        ""},
       {"outer lifetime only in the return type",
        "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
-       "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
        "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
-           future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
+           future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane,",
        "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut a = a; let __arg2 = __arg2; "
        "let (b, mut c) = __arg2; "
        "let __arg3 = __arg3; let mut d = d; match () { () => {} } }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
        "fn m<'life0, 'corvane>(mut self, x: String, y: u8, z: &'life0 u8) " + future("()") +
-           " where 'life0: 'corvane, Self: 'corvane",
+           " where 'life0: 'corvane, Self: 'corvane,",
        "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut x = x; let x = &mut x; "
        "let y = y; let y = &y; "
        "let mut z = z; match () { () => {} } }) }"},
@@ -174,26 +174,26 @@ TEST(TransformSig, Goldens) {
        "let mut __arg1 = __arg1; let S { ref mut c, .. } = __arg1; let __arg2 = __arg2; let (&mut ref mut d,) = __arg2; "
        "match () { () => {} } }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
-       "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
+       "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane,",
        "{ Box::pin(async move { " + guard("Self") +
            " match () { () => { Self::make() } } }) }"},
       {"written predicates first", "impl S for X { async fn w<T>(t: T) where T: Send {} }",
        "fn w<'corvane, T>(t: T) " + future("()") + " where T: Send, T: 'corvane +", ""},
       {"elided output lifetime stays elided", "trait T { async fn name(&self, k: &[&u8]) -> &str; }",
        "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
-           " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
+           " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane,",
        ""},
       {"generated lifetimes skip the names the item writes",
        "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
        "fn f<'life1, 'life0: 'corvane1, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl "
        "'corvane1 + Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + "
-       "'corvane1>> where 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       "'corvane1>> where 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1,",
        ""},
       {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
-       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
+       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane,", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
-           " where 'life0: 'corvane",
+           " where 'life0: 'corvane,",
        ""},
   };
   for (const Golden& g : cases) check(g);
@@ -234,7 +234,7 @@ TEST(TransformBlock, Goldens) {
       {"positional names count the receiver",
        "impl S for X { async fn f(&self, x: u8, (a, b): (u8, u8), _: String, r: &str) -> u8 { self.g(x + a + b) } }",
        "fn f<'life0, 'life1, 'corvane>(&'life0 self, x: u8, __arg2: (u8, u8), __arg3: String, r: &'life1 str) " +
-           future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+           future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane,",
        "{ Box::pin(async move { " + guard("u8") +
            " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
            "match () { () => { self.g(x + a + b) } } }) }"},
@@ -299,15 +299,15 @@ TEST(Expand, Members) {
   EXPECT_EQ(t.text(),
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
-                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { " + unit_guard + " "
+                    " where 'life0: 'corvane, Self: 'corvane, ; fn def<'corvane>() " + future("()") +
+                    " where Self: ::core::marker::Send + 'corvane, { Box::pin(async move { " + unit_guard + " "
                     "match () { () => { Self::g().await } } }) } }"));
 
   Expanded i = expand_source(
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
   EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
-                              " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
+                              " where 'life0: 'corvane, Self: 'corvane, ; fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { " + unit_guard +
                                   " match () { () => { Self::g().await } } }) } }"));
 
@@ -430,7 +430,7 @@ TEST(Expand, WhichTokensAreTheMacros) {
 TEST(Expand, ItemThatReadsOnlyAs2015Code) {
   const Golden cases[] = {
       {"`dyn` as the output type", "trait T { async fn f(&self) -> dyn; }",
-       "fn f<'life0, 'corvane>(&'life0 self) " + future("dyn") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn f<'life0, 'corvane>(&'life0 self) " + future("dyn") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"`await` as a type, `.await` as a field", "impl T for S { async fn f(x: dyn) -> await { x.await } }",
        "fn f<'corvane>(x: dyn) " + future("await"),
        "{ Box::pin(async move { " + guard("await") +

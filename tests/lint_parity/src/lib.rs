@@ -539,11 +539,15 @@ pub mod whole_methods {
     use super::S;
 
     /// A trait.
-    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::too_many_arguments (reported a second time, at the attribute, for the default method; cause not found)
+    #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T: Sync {
         /// Many arguments.
         async fn many(&self, a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8) -> u8 {
             a ^ b ^ c ^ d ^ e ^ f ^ g
+        }
+        /// Many arguments and no receiver: a signature without a where clause.
+        async fn many_free(a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8) -> u8 {
+            a ^ b ^ c ^ d ^ e ^ f ^ g ^ h
         }
         /// Fallible.
         async fn fallible(&self, v: Vec<u8>, n: &u8) -> Result<usize, String> {
