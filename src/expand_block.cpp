@@ -103,7 +103,7 @@ syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
   return {let_binding(mut_keyword, owned, owned),
           quoted(syntax::Quote(ref_template)
                      .with("mut", token_if_present(mut_keyword))
-                     .with("name", name)
+                     .with("name", binding_name(name, body))
                      .with("owned", owned))};
 }
 

@@ -310,15 +310,16 @@ Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end,
 // on it (clippy's too_many_arguments on a default method, besides its report
 // on the whole method) would land at the attribute. The where clause ends in
 // a punctuation mark at the last token the user wrote (its own trailing `+`
-// or `,`, else a comma), so the signature ends where it natively ends.
-void end_signature_as_written(Node& sig, Span sig_end) {
+// or `,`, else a comma), so the signature ends where it natively ends. A
+// method without a body is spanned to its `;` alone, and gets no comma.
+void end_signature_as_written(Node& sig, Span sig_end, bool has_body) {
   Node* where = syntax::sig_where(sig);
   if (where == nullptr || where->children.size() < 2) return;
   Element* last = &where->children.back();
   while (last->is_node() && !last->node->children.empty()) last = &last->node->children.back();
   if (last->is_token() && last->token.is_punct() && !last->token.is_punct('\'')) {
     last->token.span = sig_end;
-  } else {
+  } else if (has_body) {
     where->push(alone_punct(',', sig_end));
   }
 }
@@ -453,7 +454,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   } else {
     syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
   }
-  end_signature_as_written(sig, sig_end);
+  end_signature_as_written(sig, sig_end, has_body);
 }
 
 }  // namespace corvane

@@ -113,7 +113,7 @@ void check(const Golden& g) {
 TEST(TransformSig, Goldens) {
   const Golden cases[] = {
       {"declaration", "trait T { async fn ping(&self); }",
-       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane,", ""},
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
            " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane,",
@@ -181,7 +181,7 @@ TEST(TransformSig, Goldens) {
        "fn w<'corvane, T>(t: T) " + future("()") + " where T: Send, T: 'corvane +", ""},
       {"elided output lifetime stays elided", "trait T { async fn name(&self, k: &[&u8]) -> &str; }",
        "fn name<'life0, 'life1, 'life2, 'corvane>(&'life0 self, k: &'life1 [&'life2 u8]) " + future("&str") +
-           " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane,",
+           " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, Self: 'corvane",
        ""},
       {"generated lifetimes skip the names the item writes",
        "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
@@ -190,7 +190,7 @@ TEST(TransformSig, Goldens) {
        "'corvane1>> where 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1,",
        ""},
       {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
-       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane,", ""},
+       "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
            " where 'life0: 'corvane,",
@@ -299,7 +299,7 @@ TEST(Expand, Members) {
   EXPECT_EQ(t.text(),
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
-                    " where 'life0: 'corvane, Self: 'corvane, ; fn def<'corvane>() " + future("()") +
+                    " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
                     " where Self: ::core::marker::Send + 'corvane, { Box::pin(async move { " + unit_guard + " "
                     "match () { () => { Self::g().await } } }) } }"));
 
@@ -307,7 +307,7 @@ TEST(Expand, Members) {
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
   EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
-                              " where 'life0: 'corvane, Self: 'corvane, ; fn def<'corvane>() " +
+                              " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
                               future("()") + " { Box::pin(async move { " + unit_guard +
                                   " match () { () => { Self::g().await } } }) } }"));
 
@@ -430,7 +430,7 @@ TEST(Expand, WhichTokensAreTheMacros) {
 TEST(Expand, ItemThatReadsOnlyAs2015Code) {
   const Golden cases[] = {
       {"`dyn` as the output type", "trait T { async fn f(&self) -> dyn; }",
-       "fn f<'life0, 'corvane>(&'life0 self) " + future("dyn") + " where 'life0: 'corvane, Self: 'corvane,", ""},
+       "fn f<'life0, 'corvane>(&'life0 self) " + future("dyn") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"`await` as a type, `.await` as a field", "impl T for S { async fn f(x: dyn) -> await { x.await } }",
        "fn f<'corvane>(x: dyn) " + future("await"),
        "{ Box::pin(async move { " + guard("await") +

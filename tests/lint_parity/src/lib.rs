@@ -73,6 +73,26 @@ pub mod clean {
     }
 }
 
+/// `ref` arguments the body uses or not
+pub mod ref_arguments {
+    use super::S;
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T {
+        /// A method.
+        async fn f(&self, x: u8, y: u8, z: String, w: u8) -> u8;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn f(&self, ref x: u8, ref _y: u8, ref mut _z: String, ref _w: u8) -> u8 { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+            _z.push('.');
+            *x + *_y
+        }
+    }
+}
+
 /// `clippy::used_underscore_binding`
 pub mod used_underscore_binding {
     use super::S;
