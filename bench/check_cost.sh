@@ -14,7 +14,8 @@
 # so that a drift in the machine's speed touches all of them alike, and each
 # re-checks its crate alone. Prints the median wall time of each, both costs
 # and their ratio.
-#   bench/check_cost.sh [runs]    (TRAITS=60 by default)
+#   bench/check_cost.sh [runs]    (TRAITS=60 by default; WIDE=N checks instead
+#                                 one trait of N methods, see check_cost_gen.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
