@@ -90,10 +90,11 @@ done
 declare -A med
 for v in "${variants[@]}"; do med[$v]=$(printf '%s\n' ${times[$v]} | median); done
 
-methods=$(grep -c 'async fn' "$work"/gen/items/*.rs | awk -F: '{ s += $2 } END { print s }')
+methods=$(cat "$work"/gen/items/*.rs | grep -c 'async fn')
 corvane_cost=$(echo "${med[corvane]} - ${med[by-hand]}" | bc -l)
 syn_cost=$(echo "${med[syn]} - ${med[no-attribute]}" | bc -l)
-echo "cargo check of $traits traits with $methods async methods (median of $runs runs)"
+shape=$([ -n "${WIDE:-}" ] && echo "one trait" || echo "$traits traits")
+echo "cargo check of $shape with $methods async methods (median of $runs runs)"
 printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}" \
   "syn identity attribute" "${med[syn]}" "no attribute (its floor)" "${med[no-attribute]}"
 printf '  own cost: corvane %.2f s (#[corvane] - by hand)    syn %.2f s (syn - no attribute)\n' "$corvane_cost" "$syn_cost"
