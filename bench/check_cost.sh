@@ -13,7 +13,7 @@
 # Dependencies are built first; the timed runs take the four crates in turn,
 # so that a drift in the machine's speed touches all of them alike, and each
 # re-checks its crate alone. Prints the median wall time of each, both costs
-# and their ratio.
+# and their ratio, and the peak memory of one more check of each.
 #   bench/check_cost.sh [runs]    (TRAITS=60 by default; WIDE=N checks instead
 #                                 one trait of N methods, see check_cost_gen.py)
 set -euo pipefail
@@ -98,6 +98,13 @@ echo "cargo check of $shape with $methods async methods (median of $runs runs)"
 printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}" \
   "syn identity attribute" "${med[syn]}" "no attribute (its floor)" "${med[no-attribute]}"
 printf '  own cost: corvane %.2f s (#[corvane] - by hand)    syn %.2f s (syn - no attribute)\n' "$corvane_cost" "$syn_cost"
+# The largest process of one more check of each crate (the compiler).
+peak_mb() {
+  touch "$work/$1/src/lib.rs"
+  (cd "$work/$1" && /usr/bin/time -f '%M' cargo check -q 2>&1 >/dev/null | tail -1) | awk '{ print int($1 / 1024) }'
+}
+printf '  peak memory: #[corvane] %d MB, by hand %d MB, syn %d MB, no attribute %d MB\n' "$(peak_mb corvane)" \
+  "$(peak_mb by-hand)" "$(peak_mb syn)" "$(peak_mb no-attribute)"
 if [ "$(echo "$syn_cost > 0" | bc -l)" = 1 ]; then
   printf '  corvane cost / syn cost %.2f\n' "$(echo "$corvane_cost / $syn_cost" | bc -l)"
 else
