@@ -29,7 +29,7 @@ python3 bench/check_cost_gen.py "$work/gen" "$traits"
 items=("$work"/gen/items/*.rs)
 
 # The floor: the attribute's own expansion, printed by the core.
-c++ -std=c++20 -O1 -I"$root" -o "$work/expand" bench/check_cost_expand.cpp syntax/*.cpp src/*.cpp
+tools/cmake-release corvane_check_cost_expand
 
 make_crate() {  # name, dependency lines, attribute (none: no attribute line), expanded?
   local dir="$work/$1"
@@ -50,7 +50,7 @@ TOML
     echo '#![allow(async_fn_in_trait)]'
     cat "$work/gen/types.rs"
     if [ "$4" = expanded ]; then
-      "$work/expand" "${items[@]}"
+      "$root/build-release/corvane_check_cost_expand" "${items[@]}"
     else
       for f in "${items[@]}"; do
         if [ "$3" = none ]; then sed 1d "$f"; else sed "1s/.*/#[$3]/" "$f"; fi

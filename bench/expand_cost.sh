@@ -22,16 +22,8 @@ gen_trait() {  # methods, file
 }
 
 build_driver() {  # tree, output
-  local tree=$1 target=$work/target-$(basename "$2")
-  local archive
-  archive=$(CARGO_TARGET_DIR=$target cargo build -q -j4 --manifest-path "$tree/Cargo.toml" --lib \
-    --message-format=json | python3 -c '
-import json, sys, glob
-for line in sys.stdin:
-    m = json.loads(line)
-    if m.get("reason") == "build-script-executed" and "#corvane@" in m["package_id"]:
-        hits = glob.glob(m["out_dir"] + "/*corvane_core*")
-        if hits: print(hits[0])')
+  local tree=$1 archive
+  archive=$(bench/core_archive.sh "$tree" "$work/target-$(basename "$2")")
   c++ -std=c++20 -O1 -I"$tree/syntax" -I"$tree/src" -o "$2" bench/expand_cost.cpp "$archive"
 }
 

@@ -107,8 +107,6 @@ Node* Node::find(Category c) {
   return nullptr;
 }
 
-const Node* Node::find(Category c) const { return const_cast<Node*>(this)->find(c); }
-
 Token* Node::find_keyword(std::string_view text) {
   for (auto& e : children)
     if (!e.node && e.token.is_ident(text)) return &e.token;

@@ -110,7 +110,6 @@ struct Node {
   Node* find(NodeKind k);
   const Node* find(NodeKind k) const;
   Node* find(Category c);
-  const Node* find(Category c) const;
   // The first direct child token that is the identifier `text` (a keyword), or null.
   Token* find_keyword(std::string_view text);
   const Token* find_keyword(std::string_view text) const;

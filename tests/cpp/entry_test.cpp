@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "abi_support.hpp"
 #include "compile_errors.hpp"
 #include "src/args.hpp"
 #include "src/expand_util.hpp"
 #include "src/fault.hpp"
 #include "test_support.hpp"
+#include "testing/abi_support.hpp"
 
 namespace {
 

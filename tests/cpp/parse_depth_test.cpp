@@ -5,9 +5,9 @@
 // prints, copies, walks and is freed on a small stack.
 #include <string>
 
-#include "syntax/debug.hpp"
-#include "syntax/debug_expr.hpp"
 #include "test_support.hpp"
+#include "testing/debug.hpp"
+#include "testing/debug_expr.hpp"
 
 using corvane_test::parse_as;
 using corvane_test::Parsed;
