@@ -37,7 +37,7 @@ example:
 	@$(CARGO) run --quiet --example demo
 
 clean:
-	@rm -rf build build-sanitize build-tsan build-fuzz build-clang build-clang-oldest build-gcc-oldest build-libcxx
+	@rm -rf build build-sanitize build-tsan build-fuzz build-release build-clang build-clang-oldest build-gcc-oldest build-libcxx
 	@$(CARGO) clean
 
 # ---- hardening: the C++ tests under ThreadSanitizer, and the fuzz targets ----

@@ -18,9 +18,6 @@ use std::process::{exit, Child, Command, Output, Stdio};
 use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
-/// Sources the tests and tools use but the macro does not (tree dumps, quotes
-/// read back as nodes); the CMake build still compiles them.
-const TEST_ONLY: [&str; 3] = ["debug.cpp", "debug_expr.cpp", "quote_read.cpp"];
 /// The sources of the expansion viewer's C++ half, under tools/.
 const TOOL_SOURCES: [&str; 3] = ["expand.cpp", "attributed.cpp", "compile_errors.cpp"];
 /// The entry's guard, compiled on its own with exception handling; see
@@ -33,11 +30,11 @@ const ARCHIVE: &str = "corvane_core";
 const UNITS: usize = 2;
 
 /// How one family of compilers is driven. The C++ is always optimised, as it
-/// runs in every user's build whatever their profile. Code generation is most
-/// of the compile: -Og compiles about twice as fast as -O1 and expands an item
-/// in well under a millisecond, so a crate of a few dozen annotated items
-/// builds and expands soonest with it (unoptimised code expands several times
-/// slower still).
+/// runs in every user's build whatever their profile, and again in every
+/// check of the user's crate, where the build runs once. Measured with GCC
+/// as clean `cargo build -j2` of the crate against expansions of 900 items:
+/// -O0 builds in 0.88 times the wall time of -Og and expands 4 times slower;
+/// -O1 builds in 1.4 times and expands in 0.84 times, -O2 in 1.9 and 0.72.
 struct Toolchain {
     compile_flags: &'static [&'static str],
     /// Flag that names the object file; glued to the path when it ends in ':'.
@@ -49,8 +46,6 @@ struct Toolchain {
     install_hint: &'static str,
     /// Flag that adds an include directory, glued to the path.
     include_flag: &'static str,
-    /// Flags added when the compiler says it is GCC (clang refuses them).
-    gcc_only_flags: &'static [&'static str],
     /// Flags added when the compiler says it is clang (GCC refuses them).
     clang_only_flags: &'static [&'static str],
 }
@@ -63,34 +58,6 @@ struct Toolchain {
 /// which is why clang compiles it slower, twice as long rather than 2.5
 /// times (unoptimised, it would expand 7 times slower).
 const CLANG_CHEAPER_INLINING: &[&str] = &["-finline-hint-functions"];
-
-/// Cheaper code generation in GCC for code that runs about as fast: a fixed
-/// guess of branch probabilities, a one-region, priority-ordered register
-/// allocator, and none of the clean-up passes that -Og still runs over code
-/// that is already simple (propagation of copies, constants and forward uses,
-/// local interprocedural analyses, and a few of the late ones). Measured at
-/// -Og: the core compiles in 10.6% fewer instructions, while an expansion
-/// takes 7% more, which the compile saved pays for until several thousand
-/// expansions.
-const GCC_CHEAPER_CODEGEN: &[&str] = &[
-    "-fno-guess-branch-probability",
-    "-fira-region=one",
-    "-fira-algorithm=priority",
-    "-fno-tree-forwprop",
-    "-fno-forward-propagate",
-    "-fno-tree-ccp",
-    "-fno-tree-bit-ccp",
-    "-fno-tree-copy-prop",
-    "-fno-cprop-registers",
-    "-fno-ipa-pure-const",
-    "-fno-ipa-reference",
-    "-fno-ipa-reference-addressable",
-    "-fno-lifetime-dse",
-    "-fno-reorder-blocks",
-    "-fno-combine-stack-adjustments",
-    "-fno-compare-elim",
-    "-fno-shrink-wrap",
-];
 
 /// With GCC, the core is compiled without exception handling (its cleanup
 /// paths are about a tenth of the compile) but with unwind tables, so that an
@@ -107,7 +74,6 @@ const GNU: Toolchain = Toolchain {
     std_lib: Some("stdc++"),
     install_hint: "install g++ or clang",
     include_flag: "-I",
-    gcc_only_flags: GCC_CHEAPER_CODEGEN,
     clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const APPLE_CLANG: Toolchain = Toolchain {
@@ -117,7 +83,6 @@ const APPLE_CLANG: Toolchain = Toolchain {
     std_lib: Some("c++"),
     install_hint: "install the Xcode command line tools (xcode-select --install)",
     include_flag: "-I",
-    gcc_only_flags: &[],
     clang_only_flags: CLANG_CHEAPER_INLINING,
 };
 const MSVC: Toolchain = Toolchain {
@@ -127,7 +92,6 @@ const MSVC: Toolchain = Toolchain {
     std_lib: None,
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
     include_flag: "/I",
-    gcc_only_flags: &[],
     clang_only_flags: &[],
 };
 
@@ -153,9 +117,8 @@ fn main() {
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
     let mut unit_flags = guard_flags.clone();
-    if !toolchain.gcc_only_flags.is_empty() && family == Family::Gcc {
-        guard_flags.extend(toolchain.gcc_only_flags.iter().map(|f| f.to_string()));
-        unit_flags.extend(toolchain.gcc_only_flags.iter().chain(GCC_NO_EXCEPTIONS).map(|f| f.to_string()));
+    if family == Family::Gcc {
+        unit_flags.extend(GCC_NO_EXCEPTIONS.iter().map(|f| f.to_string()));
     }
     if family == Family::Clang {
         for flags in [&mut guard_flags, &mut unit_flags] {
@@ -260,63 +223,26 @@ fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
         let entries = std::fs::read_dir(root.join(dir)).unwrap_or_else(|e| fatal(&format!("cannot read {dir}/: {e}")));
         for entry in entries.flatten() {
             let path = entry.path();
-            let test_only = path.file_name().is_some_and(|n| TEST_ONLY.iter().any(|t| n == *t));
             if path.file_name().is_some_and(|n| n == GUARD) {
                 guard = Some(path);
-            } else if path.extension().is_some_and(|e| e == "cpp") && !test_only {
+            } else if path.extension().is_some_and(|e| e == "cpp") {
                 sources.push(path);
             }
         }
     }
-    // A fixed order keeps the archive, and so the build, reproducible. An
-    // insertion sort does for a few dozen paths, and is much less code to
-    // compile than the library's sort.
-    for i in 1..sources.len() {
-        let mut j = i;
-        while j > 0 && sources[j - 1] > sources[j] {
-            sources.swap(j - 1, j);
-            j -= 1;
-        }
-    }
+    // A fixed order keeps the archive, and so the build, reproducible.
+    sources.sort();
     (sources, guard.unwrap_or_else(|| fatal(&format!("src/{GUARD} is missing"))))
 }
 
-/// Roughly what a source costs to compile: its statements, counted as
-/// semicolons (bytes would overrate the Unicode tables, large and quick to
-/// compile). A statement of the rewrite (src/) instantiates more templates
-/// and costs about a third more than one of the syntax layer (compiler
-/// instructions at -Og). Each source also costs about thirty statements'
-/// worth for its includes and small functions. The weights keep the two
-/// units about even.
-fn compile_cost(source: &Path) -> u64 {
-    let statements = std::fs::read(source).map(|text| text.iter().filter(|&&b| b == b';').count()).unwrap_or(0);
-    let weighted =
-        if source.parent().is_some_and(|dir| dir.ends_with("src")) { statements * 4 / 3 } else { statements };
-    (weighted + 30) as u64
-}
-
-/// Splits the sources, in their fixed order, into contiguous runs of about
-/// equal cost and writes one unit file per run.
+/// Splits the sources, in their fixed order, into runs of about as many
+/// sources each and writes one unit file per run.
 fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
-    let sizes: Vec<u64> = sources.iter().map(|s| compile_cost(s)).collect();
-    let total: u64 = sizes.iter().sum();
     let count = UNITS.min(jobs()).min(sources.len()).max(1);
     let mut units = Vec::new();
-    let mut start = 0;
-    let mut done: u64 = 0;
-    for n in 1..=count {
-        let mut end = start;
-        let goal = total * n as u64 / count as u64;
-        // A source goes in while that brings the run nearer its goal.
-        while end < sources.len() && (done + sizes[end] / 2 < goal || end == start || n == count) {
-            done += sizes[end];
-            end += 1;
-        }
-        if end == start {
-            break;
-        }
+    for run in sources.chunks((sources.len() + count - 1) / count) {
         let mut text = String::from("// Generated by build.rs: one unit of the C++ core.\n");
-        for source in &sources[start..end] {
+        for source in run {
             // Forward slashes are understood by every compiler, Windows ones included.
             text.push_str(&format!("#include \"{}\"\n", source.display().to_string().replace('\\', "/")));
         }
@@ -326,7 +252,6 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
             std::fs::write(&unit, text).unwrap_or_else(|e| fatal(&format!("cannot write {}: {e}", unit.display())));
         }
         units.push(unit);
-        start = end;
     }
     units
 }

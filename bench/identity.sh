@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 mkdir -p "$work/base" "$work/inputs"
-git archive "$base_rev" syntax src tools | tar -x -C "$work/base"
+git archive "$base_rev" | tar -x -C "$work/base"
 
 # The inputs. Golden sources are the C string literals of the C++ tests that
 # start a trait or an impl block; each is expanded as written and as ?Send.
@@ -51,13 +51,12 @@ PY
 inputs=("$work"/inputs/goldens/*.rs "$work"/inputs/generated.rs "$work"/inputs/wide.rs examples/*.rs tests/*.rs
         tests/ui/*.rs tests/lint_parity/src/*.rs tests/ide/cases/*.rs)
 
+# The driver against each tree's core as its build.rs builds it (the
+# `expand` feature adds tools/, whose item finder the driver uses).
 build() {  # tree, output
-  local tree=$1 objects=$work/objects-$(basename "$2")
-  mkdir -p "$objects"
-  printf '%s\n' "$tree"/syntax/*.cpp "$tree"/src/*.cpp "$tree"/tools/attributed.cpp "$root"/bench/identity_dump.cpp |
-    xargs -P 4 -I{} sh -c 'c++ -std=c++20 -O1 -I"$1" -I"$1/syntax" -I"$1/src" -I"$1/tools" -c "$3" -o "$2/$(echo "$3" | tr / _).o"' \
-      _ "$tree" "$objects" {}
-  c++ -o "$2" "$objects"/*.o
+  local tree=$1 archive
+  archive=$(bench/core_archive.sh "$tree" "$work/target-$(basename "$2")" --features expand)
+  c++ -std=c++20 -O1 -I"$tree" -I"$tree/syntax" -I"$tree/src" -I"$tree/tools" -o "$2" bench/identity_dump.cpp "$archive"
 }
 build "$work/base" "$work/dump-base"
 build "$root" "$work/dump-head"

@@ -11,11 +11,10 @@ mkdir -p "$out"
 
 "$root/tests/corpus.sh" --list-only "$out/files.txt" 2>/dev/null
 
-"${CXX:-g++}" -std=c++20 -O2 -DNDEBUG -I"$root/syntax" "$root"/syntax/*.cpp "$root/bench/parse_throughput.cpp" \
-  -o "$out/parse_throughput"
+"$root/tools/cmake-release" corvane_parse_throughput
 cargo build --quiet --release --manifest-path "$root/bench/syn-parse/Cargo.toml" --target-dir "$out/syn-target"
 
-ours="$("$out/parse_throughput" "$out/files.txt" "$rounds")"
+ours="$("$root/build-release/corvane_parse_throughput" "$out/files.txt" "$rounds")"
 theirs="$("$out/syn-target/release/syn-parse" "$out/files.txt" "$rounds")"
 echo "$ours"
 echo "$theirs"

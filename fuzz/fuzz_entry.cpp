@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/cpp/abi_support.hpp"
 #include "compile_errors.hpp"
 #include "cursor.hpp"
 #include "entry.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
+#include "testing/abi_support.hpp"
 #include "token_bytes.hpp"
 
 namespace {

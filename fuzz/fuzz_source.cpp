@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "cursor.hpp"
-#include "debug.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
+#include "testing/debug.hpp"
 
 namespace {
 

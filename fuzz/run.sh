@@ -44,43 +44,15 @@ if ! cxx="$(find_clang)"; then
 fi
 
 # ---- build -----------------------------------------------------------------
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
-       -I"$root" -I"$root/syntax" -I"$root/src" -I"$root/fuzz" -I"$root/tools")
-newest_header=$(ls -t "$root"/syntax/*.hpp "$root"/syntax/*.def "$root"/src/*.hpp "$root"/fuzz/*.hpp \
-                "$root"/tools/*.hpp "$root"/tests/cpp/abi_support.hpp | head -1)
-pids=()
-compile() {  # compile SRC OBJ EXTRA_FLAG
-  if [[ ! -f "$2" || "$1" -nt "$2" || "$newest_header" -nt "$2" ]]; then
-    "$cxx" "${flags[@]}" "$3" -c "$1" -o "$2" &
-    pids+=($!)
-    if (( ${#pids[@]} >= 8 )); then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
-  fi
-}
-mkdir -p "$out/obj"
-syntax_objs=() core_objs=()
-for src in "$root"/syntax/*.cpp; do
-  obj="$out/obj/syntax_$(basename "${src%.cpp}").o"; syntax_objs+=("$obj"); compile "$src" "$obj" -fsanitize=fuzzer-no-link
-done
-for src in "$root"/src/*.cpp; do
-  obj="$out/obj/src_$(basename "${src%.cpp}").o"; core_objs+=("$obj"); compile "$src" "$obj" -fsanitize=fuzzer-no-link
-done
-for name in token_bytes fuzz_source fuzz_entry make_seeds; do
-  compile "$root/fuzz/$name.cpp" "$out/obj/fuzz_$name.o" -fsanitize=fuzzer-no-link
-done
-for name in attributed compile_errors; do
-  compile "$root/tools/$name.cpp" "$out/obj/tools_$name.o" -fsanitize=fuzzer-no-link
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-link() {  # link BIN OBJ...
-  local bin="$1"; shift
-  "$cxx" "${flags[@]}" "$@" -o "$bin"
-}
-link "$out/fuzz_source" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_source.o" "${syntax_objs[@]}"
-link "$out/fuzz_entry" -fsanitize=fuzzer "$out/obj/fuzz_fuzz_entry.o" "$out/obj/fuzz_token_bytes.o" \
-  "$out/obj/tools_compile_errors.o" \
-  "${syntax_objs[@]}" "${core_objs[@]}"
-link "$out/make_seeds" "$out/obj/fuzz_make_seeds.o" "$out/obj/fuzz_token_bytes.o" "$out/obj/tools_attributed.o" \
-  "${syntax_objs[@]}"
+# The fuzz targets of the CMake build, instrumented for libFuzzer, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+[[ -f "$out/CMakeCache.txt" ]] || cmake -S "$root" -B "$out" "${generator[@]}" -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON -DCORVANE_TESTS=OFF >"$out/configure.log" 2>&1 \
+  || { cat "$out/configure.log"; rm -f "$out/CMakeCache.txt"; exit 1; }
+cmake --build "$out" -j "${JOBS:-4}" --target fuzz_source fuzz_entry make_seeds >"$out/build.log" 2>&1 \
+  || { cat "$out/build.log"; exit 1; }
 
 # ---- seeds -----------------------------------------------------------------
 # Rust text from the repository's own fixtures: .rs files, and the Rust

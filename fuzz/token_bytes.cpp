@@ -143,7 +143,7 @@ class Decoder {
   bool separated_ = false;
 };
 
-void encode_ident(const std::string& text, std::string& out) {
+void encode_ident(std::string_view text, std::string& out) {
   for (size_t i = 0; i < 64; ++i) {
     if (kIdents[i] == text) {
       out += static_cast<char>(byte(static_cast<Tag>(i / 32), i % 32));
@@ -161,7 +161,7 @@ void encode_ident(const std::string& text, std::string& out) {
   for (size_t k = 0; k < text.size(); ++k) out += static_cast<char>((k == 0 ? kIdentStart : kIdentRest).find(text[k]));
 }
 
-size_t nearest_literal(const std::string& text) {
+size_t nearest_literal(std::string_view text) {
   for (size_t i = 0; i < kLiteralCount; ++i)
     if (kLiterals[i] == text) return i;
   switch (text.empty() ? '0' : text[0]) {

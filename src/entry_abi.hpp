@@ -68,6 +68,20 @@ void corvane_expand(const CorvaneStream* args, const CorvaneStream* item, Corvan
 void corvane_free(CorvaneResult* result) noexcept;
 }
 
+// The records' layout, pinned with the same figures as src/lib.rs pins its
+// mirrors: a field changed on one side only fails to compile on that side.
+constexpr size_t kCorvanePtr = sizeof(void*);
+static_assert(sizeof(CorvaneSpan) == 12 && offsetof(CorvaneSpan, hi) == 4 && offsetof(CorvaneSpan, hygiene) == 8);
+static_assert(sizeof(CorvaneToken) == 36 && offsetof(CorvaneToken, delimiter) == 1 &&
+              offsetof(CorvaneToken, spacing) == 2 && offsetof(CorvaneToken, copied) == 3 &&
+              offsetof(CorvaneToken, text_offset) == 4 && offsetof(CorvaneToken, text_len) == 8 &&
+              offsetof(CorvaneToken, span) == 12 && offsetof(CorvaneToken, group_span) == 24);
+static_assert(sizeof(CorvaneStream) == 4 * kCorvanePtr && offsetof(CorvaneStream, len) == kCorvanePtr &&
+              offsetof(CorvaneStream, text) == 2 * kCorvanePtr && offsetof(CorvaneStream, text_len) == 3 * kCorvanePtr);
+static_assert(sizeof(CorvaneResult) == 8 * kCorvanePtr && offsetof(CorvaneResult, item_unchanged) == 4 * kCorvanePtr &&
+              offsetof(CorvaneResult, fault) == 5 * kCorvanePtr && offsetof(CorvaneResult, fault_len) == 6 * kCorvanePtr &&
+              offsetof(CorvaneResult, owner) == 7 * kCorvanePtr);
+
 namespace corvane {
 
 // The expansion behind corvane_expand, outside its catch: it fills `result`

@@ -148,7 +148,7 @@ class LifetimesInOrder : public syntax::BoundedWalker {
 
   void visit_token(Token& token) override {
     if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
-      names.push_back(token.text);
+      names.push_back(token.text.str());
     after_apostrophe_ = token.is_punct('\'');
   }
 

@@ -499,6 +499,36 @@ struct RawResult {
     owner: *mut c_void,
 }
 
+/// The byte offset of a field of a `repr(C)` record, in a constant (the
+/// standard `offset_of!` is newer than the crate's `rust-version`).
+macro_rules! field_offset {
+    ($record:ty, $field:ident) => {{
+        let record = core::mem::MaybeUninit::<$record>::uninit();
+        let base = record.as_ptr();
+        // SAFETY: the field's address is taken inside the record's own
+        // allocation without reading it or making a reference.
+        unsafe { (core::ptr::addr_of!((*base).$field) as *const u8).offset_from(base as *const u8) as usize }
+    }};
+}
+
+// The records' layout, pinned with the same figures as src/entry_abi.hpp pins
+// the core's: a field changed on one side only fails to compile on that side.
+const _: () = {
+    use core::mem::size_of;
+    const PTR: usize = size_of::<usize>();
+    assert!(size_of::<RawSpan>() == 12 && field_offset!(RawSpan, hi) == 4 && field_offset!(RawSpan, hygiene) == 8);
+    assert!(size_of::<RawToken>() == 36);
+    assert!(field_offset!(RawToken, delimiter) == 1 && field_offset!(RawToken, spacing) == 2);
+    assert!(field_offset!(RawToken, copied) == 3 && field_offset!(RawToken, text_offset) == 4);
+    assert!(field_offset!(RawToken, text_len) == 8 && field_offset!(RawToken, span) == 12);
+    assert!(field_offset!(RawToken, group_span) == 24);
+    assert!(size_of::<RawStream>() == 4 * PTR && field_offset!(RawStream, len) == PTR);
+    assert!(field_offset!(RawStream, text) == 2 * PTR && field_offset!(RawStream, text_len) == 3 * PTR);
+    assert!(size_of::<RawResult>() == 8 * PTR && field_offset!(RawResult, item_unchanged) == 4 * PTR);
+    assert!(field_offset!(RawResult, fault) == 5 * PTR && field_offset!(RawResult, fault_len) == 6 * PTR);
+    assert!(field_offset!(RawResult, owner) == 7 * PTR);
+};
+
 extern "C" {
     fn corvane_expand(args: *const RawStream, item: *const RawStream, result: *mut RawResult);
     fn corvane_free(result: *mut RawResult);

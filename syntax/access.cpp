@@ -37,8 +37,6 @@ Vec<Node*> child_nodes(Node& n, Category c) {
   return out;
 }
 
-Element* child_slot(Node& n, Category c) { return first_slot(n, c); }
-
 Token* find_punct(Node& n, char c) {
   for (auto& e : n.children)
     if (!e.node && e.token.is_punct(c)) return &e.token;
@@ -141,9 +139,6 @@ Node* receiver(Node& param_list) {
 
 Node* param_pat(Node& param) { return param.find(Category::Pat); }
 Node* param_type(Node& param) { return param.find(Category::Type); }
-Element* param_type_slot(Node& param) { return first_slot(param, Category::Type); }
-Element* param_pat_slot(Node& param) { return first_slot(param, Category::Pat); }
-
 Token* self_amp(Node& self_param) { return find_punct(self_param, '&'); }
 Node* self_lifetime(Node& self_param) { return self_param.find(NodeKind::Lifetime); }
 Token* self_mut(Node& self_param) { return self_param.find_keyword("mut"); }
@@ -197,24 +192,10 @@ Vec<Node*> param_bounds(Node& param) {
   return out;
 }
 
-Vec<Node*> where_predicates(Node& where) {
-  Vec<Node*> out;
-  for (auto& e : where.children)
-    if (e.node && e.node->is(NodeKind::WherePred)) out.push_back(e.node.get());
-  return out;
-}
-
 // ---- bounds ------------------------------------------------------------------
 
 bool is_bound(const Node& n) {
   return n.is(NodeKind::TraitBound) || n.is(NodeKind::LifetimeBound) || n.is(NodeKind::UseBound);
-}
-
-Vec<Node*> bounds(Node& n) {
-  Vec<Node*> out;
-  for (auto& e : n.children)
-    if (e.node && is_bound(*e.node)) out.push_back(e.node.get());
-  return out;
 }
 
 Node* trait_bound_path(Node& bound) {
@@ -245,8 +226,6 @@ Vec<const Node*> path_segments(const Node& path) {
   return out;
 }
 
-Node* path_qself(Node& path) { return path.find(NodeKind::QSelf); }
-
 bool path_leading_colon(const Node& path) {
   return !path.children.empty() && !path.children.front().node && path.children.front().token.is_punct(':');
 }
@@ -254,7 +233,6 @@ bool path_leading_colon(const Node& path) {
 Token* segment_ident(Node& segment) { return first_ident(segment); }
 const Token* segment_ident(const Node& segment) { return first_ident(const_cast<Node&>(segment)); }
 Node* segment_generic_args(Node& segment) { return segment.find(NodeKind::GenericArgs); }
-Node* segment_paren_args(Node& segment) { return segment.find(NodeKind::ParenArgs); }
 
 Vec<Node*> generic_args(Node& args) { return child_nodes(args); }
 
@@ -307,17 +285,8 @@ Token* pat_ident_name(Node& pat_ident) {
 
 Node* pat_ident_subpat(Node& pat_ident) { return pat_ident.find(Category::Pat); }
 
-Node* macro_path(Node& macro_call) { return macro_call.find(NodeKind::Path); }
 Node* macro_tokens(Node& macro_call) { return macro_call.find(NodeKind::TokenTree); }
-Node* macro_call(Node& n) { return n.is(NodeKind::MacroCall) ? &n : n.find(NodeKind::MacroCall); }
 
 Node* attr_path(Node& attr) { return attr.find(NodeKind::Path); }
-
-Vec<Node*> block_stmts(Node& block) {
-  Vec<Node*> out;
-  for (auto& e : block.children)
-    if (e.node && !e.node->is(NodeKind::Attr)) out.push_back(e.node.get());
-  return out;
-}
 
 }  // namespace syntax

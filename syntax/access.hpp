@@ -18,9 +18,6 @@ namespace syntax {
 Vec<Node*> child_nodes(Node& n);
 // The child nodes of `n` of that category, in order.
 Vec<Node*> child_nodes(Node& n, Category c);
-// The element holding the first child node of that category: the slot to
-// replace when a child is wrapped (a referent type in parentheses, …).
-Element* child_slot(Node& n, Category c);
 // The first direct child token that is the punct `c`, or null.
 Token* find_punct(Node& n, char c);
 // Index of the child element holding `token` (compared by address), or
@@ -83,8 +80,6 @@ Node* receiver(Node& param_list);
 // A Param's pattern and type (a type alone in fn pointers: no pattern).
 Node* param_pat(Node& param);
 Node* param_type(Node& param);
-Element* param_type_slot(Node& param);
-Element* param_pat_slot(Node& param);
 
 // SelfParam parts: `&`, its lifetime, `mut` (of the reference in `&mut self`,
 // of the binding in `mut self`), `self`, the explicit type of `self: Type`.
@@ -113,14 +108,10 @@ Token* type_param_ident(Node& param);
 Token* param_colon(Node& param);
 // The bounds of a LifetimeParam (Lifetime nodes) or TypeParam (bound nodes).
 Vec<Node*> param_bounds(Node& param);
-Vec<Node*> where_predicates(Node& where);
 
 // ---- bounds ------------------------------------------------------------------
 
 bool is_bound(const Node& n);  // TraitBound, LifetimeBound, UseBound
-// The bound nodes of a TypeImplTrait, TypeDynTrait, WherePred or
-// AssocTypeArg, in order.
-Vec<Node*> bounds(Node& n);
 // The path of a TraitBound, looking through parentheses `(Bound)`.
 Node* trait_bound_path(Node& bound);
 const Node* trait_bound_path(const Node& bound);
@@ -129,14 +120,12 @@ const Node* trait_bound_path(const Node& bound);
 
 Vec<Node*> path_segments(Node& path);
 Vec<const Node*> path_segments(const Node& path);
-Node* path_qself(Node& path);
 // The path starts with `::` (outside a qualified self).
 bool path_leading_colon(const Node& path);
 // The segment's identifier.
 Token* segment_ident(Node& segment);
 const Token* segment_ident(const Node& segment);
 Node* segment_generic_args(Node& segment);  // `<…>`, or null
-Node* segment_paren_args(Node& segment);    // `(…) -> R` sugar, or null
 // The argument nodes of GenericArgs (LifetimeArg, TypeArg, ConstArg,
 // AssocTypeArg, AssocConstArg), in order.
 Vec<Node*> generic_args(Node& args);
@@ -167,15 +156,9 @@ Token* pat_ident_mut(Node& pat_ident);
 Token* pat_ident_name(Node& pat_ident);
 Node* pat_ident_subpat(Node& pat_ident);  // the pattern after `@`, or null
 
-Node* macro_path(Node& macro_call);
 // The invocation's delimited token group (delimiters included).
 Node* macro_tokens(Node& macro_call);
-// The MacroCall of a MacroItem, MacroStmt, ExprMacro, TypeMacro or PatMacro.
-Node* macro_call(Node& n);
 
 Node* attr_path(Node& attr);
-
-// Statements of a block (every child node except inner attributes).
-Vec<Node*> block_stmts(Node& block);
 
 }  // namespace syntax

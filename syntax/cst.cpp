@@ -38,15 +38,15 @@ bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 // The nodes below are taken from their parents before the parents go, so that
 // freeing never recurses: the pending list holds what is left.
 void NodePtr::destroy(Node* node) {
-  Vec<Node*> pending;
+  SmallStack<Node*, 64> pending;
   while (node != nullptr) {
     for (Element& e : node->children)
-      if (e.node) pending.push_back(e.node.release());
+      if (e.node) pending.push(e.node.release());
     delete node;
     node = nullptr;
     if (!pending.empty()) {
       node = pending.back();
-      pending.pop_back();
+      pending.pop();
     }
   }
 }
@@ -58,15 +58,16 @@ Node::Node(const Node& other) : kind(other.kind) {
     const Node* from;
     Node* to;
   };
-  Vec<Copy> pending{Copy{&other, this}};
+  SmallStack<Copy, 64> pending;
+  pending.push(Copy{&other, this});
   while (!pending.empty()) {
     Copy c = pending.back();
-    pending.pop_back();
+    pending.pop();
     c.to->children.reserve(c.from->children.size());
     for (const Element& e : c.from->children) {
       if (e.node) {
         Element& copy = c.to->children.emplace_back(Node(e.node->kind));
-        pending.push_back(Copy{e.node.get(), copy.node.get()});
+        pending.push(Copy{e.node.get(), copy.node.get()});
       } else {
         c.to->children.emplace_back(e.token);
       }
@@ -106,8 +107,6 @@ Node* Node::find(Category c) {
   return nullptr;
 }
 
-const Node* Node::find(Category c) const { return const_cast<Node*>(this)->find(c); }
-
 Token* Node::find_keyword(std::string_view text) {
   for (auto& e : children)
     if (!e.node && e.token.is_ident(text)) return &e.token;
@@ -133,18 +132,19 @@ void for_each_token(const Node& root, F&& f) {
     const Node* node;
     size_t done;  // children already looked at
   };
-  Vec<Position> stack{Position{&root, 0}};
+  SmallStack<Position, 64> stack;
+  stack.push(Position{&root, 0});
   while (!stack.empty()) {
     Position& top = stack.back();
     const Vec<Element>& children = top.node->children;
     if (top.done == children.size()) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     const Element& e = children[kForward ? top.done : children.size() - 1 - top.done];
     ++top.done;
     if (e.node) {
-      stack.push_back(Position{e.node.get(), 0});
+      stack.push(Position{e.node.get(), 0});
     } else if (!f(e.token)) {
       return;
     }
@@ -180,15 +180,48 @@ Span Node::span() const {
   return join(first->span, last->span);
 }
 
+namespace {
+
+// Recursion is the cheaper walk (half the instructions of the stack's), so
+// the printer recurses this deep and goes on below with for_each_token: a
+// tree of any depth prints in bounded stack.
+constexpr int kPrintRecursion = 48;
+
+size_t count_tokens(const Node& node, int depth) {
+  size_t n = 0;
+  for (const Element& e : node.children) {
+    if (!e.node) {
+      ++n;
+    } else if (depth < kPrintRecursion) {
+      n += count_tokens(*e.node, depth + 1);
+    } else {
+      for_each_token<true>(*e.node, [&](const Token&) { return ++n, true; });
+    }
+  }
+  return n;
+}
+
+void append_tokens(const Node& node, TokenStream& out, int depth) {
+  for (const Element& e : node.children) {
+    if (!e.node) {
+      out.push_back(e.token);
+    } else if (depth < kPrintRecursion) {
+      append_tokens(*e.node, out, depth + 1);
+    } else {
+      for_each_token<true>(*e.node, [&](const Token& t) { return out.push_back(t), true; });
+    }
+  }
+}
+
+}  // namespace
+
 // Counting first costs a walk of the tree; growing the stream as it goes
 // would move every token it holds several times over.
 void print(const Node& node, TokenStream& out) {
-  size_t count = 0;
-  for_each_token<true>(node, [&](const Token&) { return ++count, true; });
-  size_t need = out.size() + count;
+  size_t need = out.size() + count_tokens(node, 0);
   // Geometric growth still, for callers that print many nodes into one stream.
   if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
-  for_each_token<true>(node, [&](const Token& t) { return out.push_back(t), true; });
+  append_tokens(node, out, 0);
 }
 
 TokenStream print(const Node& node) {
@@ -202,14 +235,14 @@ TokenStream print(const Node& node) {
 // stack: a chain costs no stack however long it is. `links` may hold the
 // steps of walks under way further out, which are left as they are.
 template <class W, class N>
-void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link) {
+void walk_links(W& walker, LinkStack<N>& links, N& link) {
   if (walker.skips(link)) return;
   const size_t base = links.size();
-  links.push_back(LinkStep<N>{&link, 0});
+  links.push(LinkStep<N>{&link, 0});
   while (links.size() > base) {
     LinkStep<N>& top = links.back();
     if (top.next == top.link->children.size()) {
-      links.pop_back();
+      links.pop();
       continue;
     }
     auto& e = top.link->children[top.next++];
@@ -218,7 +251,7 @@ void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link) {
     } else if (!is_link(e.node->kind)) {
       walker.visit(*e.node);
     } else if (!walker.skips(*e.node)) {
-      links.push_back(LinkStep<N>{e.node.get(), 0});
+      links.push(LinkStep<N>{e.node.get(), 0});
     }
   }
 }

@@ -110,7 +110,6 @@ struct Node {
   Node* find(NodeKind k);
   const Node* find(NodeKind k) const;
   Node* find(Category c);
-  const Node* find(Category c) const;
   // The first direct child token that is the identifier `text` (a keyword), or null.
   Token* find_keyword(std::string_view text);
   const Token* find_keyword(std::string_view text) const;
@@ -136,8 +135,10 @@ struct LinkStep {
   N* link;
   size_t next;
 };
+template <class N>
+using LinkStack = SmallStack<LinkStep<N>, 32>;
 template <class W, class N>
-void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+void walk_links(W& walker, LinkStack<N>& links, N& link);
 
 // Mutable walker. visit() dispatches on the node's kind to visit_<Kind>, whose
 // default is descend(): every child in order, nodes through visit() and tokens
@@ -173,11 +174,11 @@ class Walker {
 
  private:
   template <class W, class N>
-  friend void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+  friend void walk_links(W& walker, LinkStack<N>& links, N& link);
   void visit_link(Node& link);
   // Links still being walked, of every visit_link under way (each owns the
-  // steps above the size it found), so that capacity is reused.
-  Vec<LinkStep<Node>> links_;
+  // steps above the size it found).
+  LinkStack<Node> links_;
 };
 
 // Read-only walker, same shape.
@@ -202,9 +203,9 @@ class ConstWalker {
 
  private:
   template <class W, class N>
-  friend void walk_links(W& walker, Vec<LinkStep<N>>& links, N& link);
+  friend void walk_links(W& walker, LinkStack<N>& links, N& link);
   void visit_link(const Node& link);
-  Vec<LinkStep<const Node>> links_;
+  LinkStack<const Node> links_;
 };
 
 }  // namespace syntax

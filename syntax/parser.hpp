@@ -81,8 +81,6 @@ class Parser {
   Node parse_lifetime();
   // Pushes a Visibility node only when a visibility is written.
   void push_visibility(Node& into);
-  // A Name node: one identifier that is not a keyword.
-  Node parse_name();
 
   // ---- items (parser_item.cpp) ----
   Node parse_file();
@@ -90,7 +88,6 @@ class Parser {
   Node parse_item(ItemContext context);
   // The members of a trait, impl or extern block body: Attr(inner)* item*.
   void parse_members(Node& body_owner, ItemContext context);
-  Node parse_signature();
   // A trait definition, its outer attributes already read into `attrs`:
   // visibility, `unsafe`, `auto`, then the keyword `trait` is expected by
   // name ("expected `trait`"). `trait A = B;` becomes a TraitAlias.

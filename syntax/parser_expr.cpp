@@ -121,8 +121,6 @@ bool is_block_like(const Node& e) {
   }
 }
 
-bool ExprGrammar::at_punct(char c) const { return !cur().at_end() && cur().token().is_punct(c); }
-
 Node ExprGrammar::expr(int min_prec, ExprMode mode) {
   NestingGuard nest(p_);
   if (!nest.ok()) return Node(NodeKind::ExprVerbatim);

@@ -164,16 +164,6 @@ Node Parser::parse_lifetime() {
   return n;
 }
 
-Node Parser::parse_name() {
-  Node n(NodeKind::Name);
-  if (!peek_name(*this)) {
-    state.fail_expected("identifier");
-    return n;
-  }
-  bump(n);
-  return n;
-}
-
 Node Parser::parse_file() {
   Node n(NodeKind::File);
   parse_inner_attrs(n);

@@ -135,9 +135,3 @@ Node parse_fn(Parser& p, Node n, ItemContext context) {
 }
 
 }  // namespace syntax::decl
-
-namespace syntax {
-
-Node Parser::parse_signature() { return decl::parse_signature(*this, decl::ParamMode::Fn); }
-
-}  // namespace syntax

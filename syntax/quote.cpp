@@ -117,13 +117,13 @@ class Expander {
     }
   }
 
-  void paste(const std::string& name, long round) {
+  void paste(std::string_view name, long round) {
     const Value* v = find(name);
-    if (!v) return fail("no value for `#" + name + "`");
+    if (!v) return fail("no value for `#" + std::string(name) + "`");
     if (!v->is_list) {
       out_.insert(out_.end(), v->tokens->begin(), v->tokens->end());
     } else if (round < 0) {
-      fail("the list `#" + name + "` is used outside a repetition");
+      fail("the list `#" + std::string(name) + "` is used outside a repetition");
     } else {
       const TokenStream& item = (*v->items)[static_cast<size_t>(round)];
       out_.insert(out_.end(), item.begin(), item.end());
@@ -224,7 +224,14 @@ Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
   if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
   Expander x(template_->tokens(), out, span_);
-  for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
+  // Room for the whole expansion at once when no hole repeats.
+  size_t expanded = template_->tokens().size();
+  x.values.reserve(holes_.size());
+  for (const Hole& h : holes_) {
+    x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
+    expanded += h.tokens.size();
+  }
+  out.reserve(expanded);
   Opt<Error> e = x.run();
   if (e) out.clear();
   return e;

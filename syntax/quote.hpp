@@ -1,5 +1,4 @@
-// Quasi-quotation: token streams built from Rust text with named holes, and
-// nodes read back from them.
+// Quasi-quotation: token streams built from Rust text with named holes.
 //
 // A template is Rust source text. Inside it
 //   #name          is replaced by the value bound to `name` (tokens, one
@@ -14,9 +13,9 @@
 // Values are pasted as they are: wrap an interpolated expression in
 // parentheses in the template where precedence could change its meaning.
 //
-// A template that does not lex, a hole without value, or a result that does
-// not read back as the requested node is a fault of the code that built the
-// quote; it comes back as an Error value, never as an exception.
+// A template that does not lex or a hole without value is a fault of the code
+// that built the quote; it comes back as an Error value, never as an
+// exception.
 #pragma once
 
 #include <string>
@@ -25,7 +24,6 @@
 #include "cst.hpp"
 #include "error.hpp"
 #include "opt.hpp"
-#include "parser.hpp"
 #include "token.hpp"
 #include "vec.hpp"
 
@@ -72,21 +70,6 @@ class Quote {
 
   // The expanded tokens.
   Opt<Error> tokens(TokenStream& out) const;
-
-  // The expansion read back as one node; the whole expansion must be used.
-  Opt<Error> type(Node& out) const;
-  Opt<Error> expr(Node& out) const;
-  Opt<Error> pat(Node& out) const;
-  Opt<Error> path(Node& out, PathStyle style) const;
-  Opt<Error> block(Node& out) const;
-  Opt<Error> item(Node& out, ItemContext context = ItemContext::Module) const;
-  Opt<Error> generic_params(Node& out) const;
-  Opt<Error> where_clause(Node& out) const;
-  // Sequences read until the expansion ends.
-  Opt<Error> stmts(Vec<Node>& out) const;
-  Opt<Error> attrs(Vec<Node>& out) const;
-  // `bound (+ bound)*`, its nodes and `+` tokens appended to `into`.
-  Opt<Error> bounds(Node& into) const;
 
  private:
   struct Hole {

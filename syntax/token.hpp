@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "text.hpp"
 #include "vec.hpp"
 
 namespace syntax {
@@ -66,7 +67,7 @@ struct Token {
   Spacing spacing = Spacing::Alone;
   Span span;
   Span group_span;
-  std::string text;
+  Text text;
 
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_ident(std::string_view t) const { return kind == TokenKind::Ident && text == t; }

@@ -210,4 +210,35 @@ std::size_t erase_if(Vec<T>& v, Pred pred) {
   return removed;
 }
 
+// A stack whose first N entries live in place, for the walks that keep their
+// own stack instead of recursing: a tree of ordinary depth is walked without
+// an allocation, a deeper one spills the rest into a Vec. T is trivial (a
+// pointer or two).
+template <class T, std::size_t N>
+class SmallStack {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  T& back() { return size_ <= N ? inline_[size_ - 1] : spill_.back(); }
+  void push(const T& item) {
+    if (size_ < N) {
+      inline_[size_] = item;
+    } else {
+      spill_.push_back(item);
+    }
+    ++size_;
+  }
+  void pop() {
+    if (size_ > N) spill_.pop_back();
+    --size_;
+  }
+
+ private:
+  T inline_[N];
+  Vec<T> spill_;
+  std::size_t size_ = 0;
+};
+
 }  // namespace syntax

@@ -21,7 +21,7 @@ bool is_invocation(const Token* t) {
 
 }  // namespace
 
-bool string_literal_value(const std::string& lit, std::string& value) {
+bool string_literal_value(std::string_view lit, std::string& value) {
   if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return false;
   value.clear();
   for (size_t i = 1; i + 1 < lit.size(); ++i) {
@@ -40,7 +40,7 @@ bool string_literal_value(const std::string& lit, std::string& value) {
       case '\'': value += '\''; break;
       case 'x': {
         if (i + 3 >= lit.size()) return false;
-        value += static_cast<char>(std::strtoul(lit.substr(i + 1, 2).c_str(), nullptr, 16));
+        value += static_cast<char>(std::strtoul(std::string(lit.substr(i + 1, 2)).c_str(), nullptr, 16));
         i += 2;
         break;
       }
@@ -48,7 +48,7 @@ bool string_literal_value(const std::string& lit, std::string& value) {
         const size_t close = lit.find('}', i);
         if (i + 1 >= lit.size() || lit[i + 1] != '{' || close == std::string::npos) return false;
         syntax::append_utf8(value,
-                            static_cast<char32_t>(std::strtoul(lit.substr(i + 2, close - i - 2).c_str(), nullptr, 16)));
+                            static_cast<char32_t>(std::strtoul(std::string(lit.substr(i + 2, close - i - 2)).c_str(), nullptr, 16)));
         i = close;
         break;
       }

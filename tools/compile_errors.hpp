@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "token.hpp"
@@ -20,6 +21,6 @@ bool read_compile_errors(const syntax::TokenStream& out, std::vector<ReportedErr
 
 // The value of a Rust string literal's source text (quotes included), or
 // false when it is not a plain string literal with known escapes.
-bool string_literal_value(const std::string& literal, std::string& value);
+bool string_literal_value(std::string_view literal, std::string& value);
 
 }  // namespace tools

@@ -52,7 +52,7 @@ const char* kind_text(TokenKind k) {
 }
 
 std::string show(const Token& t) {
-  std::string text = t.text;
+  std::string text = t.text.str();
   if (t.is_open() || t.is_close()) {
     static const char* kOpen[] = {"(", "{", "[", "<invisible>"};
     static const char* kClose[] = {")", "}", "]", "</invisible>"};
@@ -103,7 +103,7 @@ class RawNodes : public ConstWalker {
     const Token* first = n.first_token();
     std::printf("%s:%s: raw %s of %zu tokens%s%s\n", path_.c_str(), first ? map_.location(first->span).c_str() : "0:0",
                 std::string(kind_name(n.kind)).c_str(), count_tokens(n), first ? ", starting with " : "",
-                first ? first->text.c_str() : "");
+                first ? first->text.str().c_str() : "");
   }
   const std::string& path_;
   const SourceMap& map_;

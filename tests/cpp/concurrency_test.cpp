@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "abi_support.hpp"
 #include "src/entry.hpp"
 #include "test_support.hpp"
+#include "testing/abi_support.hpp"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "abi_support.hpp"
 #include "compile_errors.hpp"
 #include "src/args.hpp"
 #include "src/expand_util.hpp"
 #include "src/fault.hpp"
 #include "test_support.hpp"
+#include "testing/abi_support.hpp"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     TokenStream out = syntax::render_compile_errors(Error::at(syntax::call_site(), text));
-    const std::string& lit = out[8].text;
+    const std::string lit = out[8].text.str();
     syntax::LexResult back = syntax::lex(lit);
     ASSERT_FALSE(back.error.has_value()) << lit;
     ASSERT_EQ(back.tokens.size(), 1u);

@@ -426,7 +426,8 @@ TEST(Expand, WhichTokensAreTheMacros) {
 
 // An item that reads only as 2015 code lends its 2015-only tokens (keywords
 // of later editions used as names) to the generated return type, guard and
-// bindings, which still read back beside the templates' `dyn` and `async`.
+// bindings, where they stay as written beside the templates' `dyn` and
+// `async`.
 TEST(Expand, ItemThatReadsOnlyAs2015Code) {
   const Golden cases[] = {
       {"`dyn` as the output type", "trait T { async fn f(&self) -> dyn; }",
@@ -474,7 +475,7 @@ namespace corvane {
 namespace {
 
 // Generated code wraps the user's tokens in a few levels of its own: a return
-// type or pattern as deep as the front end accepts must still read back.
+// type or pattern as deep as the front end accepts must still expand.
 TEST(Expand, InputAtTheDepthLimitStillExpands) {
   auto source = [](int depth) {
     std::string type = "u8";

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "test_support.hpp"
+#include "testing/debug.hpp"
+#include "testing/debug_expr.hpp"
 
 using corvane_test::parse_as;
 using corvane_test::Parsed;
@@ -108,8 +110,9 @@ TEST(ParseDepth, HugeNestingFailsFast) {
 }
 
 // Every kind of chain link, alone and mixed, and chains inside one another:
-// far longer than the nesting limit, they parse, print back, copy, walk and
-// free on a stack that a recursion per link would overflow many times over.
+// far longer than the nesting limit, they parse, print back, copy, walk,
+// dump and free on a stack that a recursion per link would overflow many
+// times over.
 TEST(ParseDepth, ChainsOfAnyLengthCostNoStack) {
   const int n = 10000;
   const std::pair<const char*, std::string> kChains[] = {
@@ -142,6 +145,9 @@ TEST(ParseDepth, ChainsOfAnyLengthCostNoStack) {
       EXPECT_EQ(count.tokens, lexed.tokens.size()) << name;
       EXPECT_EQ(copy.span().lo, lexed.tokens.front().span.lo) << name;
       EXPECT_EQ(copy.span().hi, lexed.tokens.back().span.hi) << name;
+      // The tests' own views of the tree go along chains in a loop too.
+      EXPECT_EQ(syntax::dump(copy), syntax::dump(tree)) << name;
+      EXPECT_GE(syntax::parenthesized(copy).size(), lexed.tokens.size()) << name;
     });
   }
 }

@@ -1,7 +1,7 @@
 // Expressions: precedence and associativity, exact round trips, node
 // shapes that later rewrites rely on, and error messages.
 #include "test_support.hpp"
-#include "syntax/debug.hpp"
+#include "testing/debug.hpp"
 
 using corvane_test::Failure;
 using corvane_test::parse_as;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lexer.hpp"
+#include "testing/quote_read.hpp"
 
 namespace syntax {
 namespace {
@@ -122,19 +123,19 @@ TEST(Quote, FaultsAreErrorValues) {
 
 TEST(Quote, ReadsBackNodes) {
   Node path;
-  ASSERT_FALSE(Quote("::core::#m::Pin").with_ident("m", "pin", call_site()).path(path, PathStyle::Type));
+  ASSERT_FALSE(read_path(Quote("::core::#m::Pin").with_ident("m", "pin", call_site()), path, PathStyle::Type));
   EXPECT_EQ(path.kind, NodeKind::Path);
   EXPECT_EQ(to_text(print(path)), ":: core :: pin :: Pin");
 
   syntax::Vec<Node> attrs;
-  ASSERT_FALSE(Quote("#[allow(#(#lint),*)] #[inline]").with_list("lint", users({"a", "b"})).attrs(attrs));
+  ASSERT_FALSE(read_attrs(Quote("#[allow(#(#lint),*)] #[inline]").with_list("lint", users({"a", "b"})), attrs));
   ASSERT_EQ(attrs.size(), 2u);
   EXPECT_EQ(attrs[0].kind, NodeKind::Attr);
   EXPECT_EQ(to_text(print(attrs[0])), "# [ allow ( a , b ) ]");
 
   // Tokens left over after the node are a fault of the template.
   Node ty;
-  syntax::Opt<Error> e = Quote("u8 u16").type(ty);
+  syntax::Opt<Error> e = read_type(Quote("u8 u16"), ty);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->first_text().rfind("internal error: generated code does not read back as a type: ", 0), 0u)
       << e->first_text();

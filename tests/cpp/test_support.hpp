@@ -16,10 +16,10 @@
 
 #include "syntax/access.hpp"
 #include "syntax/cst.hpp"
-#include "syntax/debug.hpp"
-#include "syntax/debug_expr.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parser.hpp"
+#include "testing/debug.hpp"
+#include "testing/debug_expr.hpp"
 
 namespace corvane_test {
 

@@ -29,17 +29,33 @@ bool shows_structure(NodeKind k) {
   }
 }
 
-void emit(const Node& node, TokenStream& out) {
-  bool wrap = shows_structure(node.kind);
-  if (wrap) out.push_back(make_open(Delimiter::Parenthesis, call_site()));
-  for (const Element& e : node.children) {
+// With a stack of positions rather than recursion: chains make trees as
+// deep as they are long.
+void emit(const Node& root, TokenStream& out) {
+  struct Position {
+    const Node* node;
+    size_t next;
+  };
+  Vec<Position> stack;
+  auto open = [&](const Node& n) {
+    if (shows_structure(n.kind)) out.push_back(make_open(Delimiter::Parenthesis, call_site()));
+    stack.push_back(Position{&n, 0});
+  };
+  open(root);
+  while (!stack.empty()) {
+    Position& at = stack.back();
+    if (at.next == at.node->children.size()) {
+      if (shows_structure(at.node->kind)) out.push_back(make_close(Delimiter::Parenthesis, call_site()));
+      stack.pop_back();
+      continue;
+    }
+    const Element& e = at.node->children[at.next++];
     if (e.node) {
-      emit(*e.node, out);
+      open(*e.node);
     } else {
       out.push_back(e.token);
     }
   }
-  if (wrap) out.push_back(make_close(Delimiter::Parenthesis, call_site()));
 }
 
 }  // namespace
