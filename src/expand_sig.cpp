@@ -295,6 +295,10 @@ Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end,
   TokenStream lifetime;
   Span at = syntax::generated_at(span);
   syntax::append_lifetime(lifetime, future, at);
+  // R's last token is written alone: joined to the template's `>`, rustc
+  // would read one `>>` token, spanned by both and so the macro's, and R's
+  // paths would end in it, out of reach of the lints on paths.
+  if (!ret.empty()) ret.back().spacing = Spacing::Alone;
   syntax::Quote quote(is_local ? local : sendable, at);
   quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
   TokenStream tokens = quoted(quote);

@@ -27,7 +27,7 @@ pub mod clean {
             self.get(key).await.map_or(0, |v| v.len())
         }
         /// Takes its argument by value and a pattern.
-        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (natively on the `let` that binds the pattern in the async body; the rewrite's `let` must name the future's own variable, so it is the macro's)
             b += 1;
             name.push_str(tail);
             tail.push('.');
@@ -86,7 +86,7 @@ pub mod ref_arguments {
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
-        async fn f(&self, ref x: u8, ref _y: u8, ref mut _z: String, ref _w: u8) -> u8 { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+        async fn f(&self, ref x: u8, ref _y: u8, ref mut _z: String, ref _w: u8) -> u8 { // native only: clippy::toplevel_ref_arg (natively on the `let` that binds the pattern in the async body; the rewrite's `let` must name the future's own variable, so it is the macro's)
             _z.push('.');
             *x + *_y
         }
@@ -353,7 +353,7 @@ pub mod paths {
         /// A method.
         async fn f(&self) -> usize;
         /// A method.
-        async fn g(&self, v: Vec<u8>) -> std::vec::Vec<u8>; // native only: clippy::absolute_paths, clippy::std_instead_of_alloc, unused_qualifications (a return type without a body is written only inside the generated future type, where these lints do not look)
+        async fn g(&self, v: Vec<u8>) -> std::vec::Vec<u8>;
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
