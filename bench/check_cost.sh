@@ -13,8 +13,9 @@
 # Dependencies are built first; the timed runs take the four crates in turn,
 # so that a drift in the machine's speed touches all of them alike, and each
 # re-checks its crate alone. Prints the median wall time of each, both costs
-# and their ratio.
-#   bench/check_cost.sh [runs]    (TRAITS=60 by default)
+# and their ratio, and the peak memory of one more check of each.
+#   bench/check_cost.sh [runs]    (TRAITS=60 by default; WIDE=N checks instead
+#                                 one trait of N methods, see check_cost_gen.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -89,13 +90,21 @@ done
 declare -A med
 for v in "${variants[@]}"; do med[$v]=$(printf '%s\n' ${times[$v]} | median); done
 
-methods=$(grep -c 'async fn' "$work"/gen/items/*.rs | awk -F: '{ s += $2 } END { print s }')
+methods=$(cat "$work"/gen/items/*.rs | grep -c 'async fn')
 corvane_cost=$(echo "${med[corvane]} - ${med[by-hand]}" | bc -l)
 syn_cost=$(echo "${med[syn]} - ${med[no-attribute]}" | bc -l)
-echo "cargo check of $traits traits with $methods async methods (median of $runs runs)"
+shape=$([ -n "${WIDE:-}" ] && echo "one trait" || echo "$traits traits")
+echo "cargo check of $shape with $methods async methods (median of $runs runs)"
 printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}" \
   "syn identity attribute" "${med[syn]}" "no attribute (its floor)" "${med[no-attribute]}"
 printf '  own cost: corvane %.2f s (#[corvane] - by hand)    syn %.2f s (syn - no attribute)\n' "$corvane_cost" "$syn_cost"
+# The largest process of one more check of each crate (the compiler).
+peak_mb() {
+  touch "$work/$1/src/lib.rs"
+  (cd "$work/$1" && /usr/bin/time -f '%M' cargo check -q 2>&1 >/dev/null | tail -1) | awk '{ print int($1 / 1024) }'
+}
+printf '  peak memory: #[corvane] %d MB, by hand %d MB, syn %d MB, no attribute %d MB\n' "$(peak_mb corvane)" \
+  "$(peak_mb by-hand)" "$(peak_mb syn)" "$(peak_mb no-attribute)"
 if [ "$(echo "$syn_cost > 0" | bc -l)" = 1 ]; then
   printf '  corvane cost / syn cost %.2f\n' "$(echo "$corvane_cost / $syn_cost" | bc -l)"
 else

@@ -4,6 +4,9 @@ and their impl blocks, every item in a file of its own under OUT/items/, each
 starting with the attribute line `#[ATTR]` (the scripts substitute ATTR).
 
     check_cost_gen.py OUT TRAITS
+
+With WIDE=N in the environment, OUT/items/ holds instead one trait of N async
+methods (the trait's six shapes in turn, numbered), half with a body.
 """
 import os
 import sys
@@ -75,10 +78,33 @@ pub struct Null{n};
 """
 
 
+WIDE_SHAPES = [
+    "async fn get{k}(&self, key: &str) -> Option<String>;",
+    "async fn put{k}(&mut self, key: String, value: Vec<u8>) -> bool;",
+    "async fn scan{k}<'a>(&'a self, prefix: &'a str, limit: usize) -> Vec<&'a str> {{ let _ = limit; vec![prefix] }}",
+    "async fn apply{k}<F: Fn(u32) -> u32 + Send>(&self, f: F, (a, b): (u32, u32)) -> u32 where Self: Sized {{ f(a) + b }}",
+    "async fn ping{k}(&self) {{}}",
+    "async fn describe{k}(&self, verbose: bool) -> String {{"
+    " if verbose {{ self.get{k}(\"name\").await.unwrap_or_default() }} else {{ String::new() }} }}",
+]
+
+
+def write_wide(items, methods):
+    with open(os.path.join(items, "0000.rs"), "w") as f:
+        f.write("#[ATTR]\npub trait Wide: Send + Sync {\n")
+        for m in range(methods):
+            f.write("    " + WIDE_SHAPES[m % len(WIDE_SHAPES)].format(k=m // len(WIDE_SHAPES)) + "\n")
+        f.write("}\n")
+
+
 def main():
     out, traits = sys.argv[1], int(sys.argv[2])
     items = os.path.join(out, "items")
     os.makedirs(items, exist_ok=True)
+    if os.environ.get("WIDE"):
+        open(os.path.join(out, "types.rs"), "w").close()
+        write_wide(items, int(os.environ["WIDE"]))
+        return
     with open(os.path.join(out, "types.rs"), "w") as f:
         for n in range(traits):
             f.write(TYPES.format(n=n))

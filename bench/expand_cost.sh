@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What one expansion costs inside the core, built as build.rs builds it (the
 # archive cargo makes, linked into bench/expand_cost.cpp): for a trait of N
-# async methods (the shapes of bench/check_cost_gen.py's trait, half with a
-# default body), the instructions executed inside the entry (callgrind), the
+# async methods (bench/check_cost_gen.py's wide trait, half with a default
+# body), the instructions executed inside the entry (callgrind), the
 # allocations it makes (memcheck, the driver's own subtracted), the wall time
 # per method (median of 5) and the peak resident memory above the driver's own.
 #   bench/expand_cost.sh [BASE_REV]      SIZES="1000 5000" by default;
@@ -11,29 +11,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 base_rev=${1:-}
-sizes=${SIZES:-1000 5000}
-memory_sizes=${MEMORY_SIZES:-5000}
+sizes=${SIZES-1000 5000}
+memory_sizes=${MEMORY_SIZES-5000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 gen_trait() {  # methods, file
-  python3 - "$1" "$2" <<'PY'
-import sys
-n, path = int(sys.argv[1]), sys.argv[2]
-shapes = [
-    "async fn get{k}(&self, key: &str) -> Option<String>;",
-    "async fn put{k}(&mut self, key: String, value: Vec<u8>) -> bool;",
-    "async fn scan{k}<'a>(&'a self, prefix: &'a str, limit: usize) -> Vec<&'a str> { let _ = limit; vec![prefix] }",
-    "async fn apply{k}<F: Fn(u32) -> u32 + Send>(&self, f: F, (a, b): (u32, u32)) -> u32 where Self: Sized { f(a) + b }",
-    "async fn ping{k}(&self) {{}}",
-    "async fn describe{k}(&self, verbose: bool) -> String { if verbose { self.get{k}(\"name\").await.unwrap_or_default() } else { String::new() } }",
-]
-with open(path, "w") as f:
-    f.write("#[corvane]\npub trait Wide: Send + Sync {\n")
-    for k in range(n):
-        f.write("    " + shapes[k % len(shapes)].replace("{{}}", "{}").replace("{k}", str(k // len(shapes))) + "\n")
-    f.write("}\n")
-PY
+  WIDE=$1 python3 bench/check_cost_gen.py "$work/gen-$1" 1
+  sed '1s/.*/#[corvane]/' "$work/gen-$1/items/0000.rs" >"$2"
 }
 
 build_driver() {  # tree, output

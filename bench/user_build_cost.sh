@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Build cost as an async user meets it: a clean `cargo build` of a small
 # program on tokio (features rt-multi-thread and macros) with one trait and
-# impl under #[corvane], beside the same program under the syn identity
-# attribute (bench/syn_identity_crate.sh). Cargo builds corvane, or syn and
-# its fellows, beside tokio and its own macros, so this shows what each adds
-# to the whole build rather than its cost alone (bench/build_cost.sh).
+# impl under #[corvane], beside the same program without an attribute
+# (native async fn), and the program under the syn identity attribute
+# (bench/syn_identity_crate.sh) beside it too. Cargo builds corvane, or syn
+# and its fellows, beside tokio and its own macros, so this shows what each
+# adds to the whole build rather than its cost alone (bench/build_cost.sh).
 # Prints wall and CPU (user + system) seconds of each and their ratios.
 #   bench/user_build_cost.sh [runs]    (JOBS=N limits cargo's parallelism)
 set -euo pipefail
@@ -60,6 +61,9 @@ RS
 
 user_crate with-corvane "corvane = { path = \"$root\" }" '#[corvane::corvane]'
 user_crate with-syn "identity = { path = \"$work/identity\" }" '#[identity::identity]'
+user_crate plain "" ""
 
 bench/compare_clean_builds.sh "clean cargo build of a tokio program" "${1:-3}" \
-  "with #[corvane]" "$work/with-corvane/Cargo.toml" "with the syn identity" "$work/with-syn/Cargo.toml"
+  "with #[corvane]" "$work/with-corvane/Cargo.toml" "without an attribute" "$work/plain/Cargo.toml"
+bench/compare_clean_builds.sh "clean cargo build of a tokio program" "${1:-3}" \
+  "with the syn identity" "$work/with-syn/Cargo.toml" "without an attribute" "$work/plain/Cargo.toml"

@@ -103,7 +103,7 @@ syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
   return {let_binding(mut_keyword, owned, owned),
           quoted(syntax::Quote(ref_template)
                      .with("mut", token_if_present(mut_keyword))
-                     .with("name", name)
+                     .with("name", binding_name(name, body))
                      .with("owned", owned))};
 }
 
@@ -148,12 +148,6 @@ Node block_expr(Node block) {
   return expr;
 }
 
-// `let _: () = BODY;`, the body moved in as it is.
-Node unit_body(Node body) {
-  static const syntax::Template let_unit("let _: () = {};");
-  return raw_around(NodeKind::LetStmt, let_unit.tokens(), block_expr(std::move(body)));
-}
-
 // `match () { () => BODY }`, the future's value: the body's temporaries
 // are dropped as its arm ends, before the arguments, as natively; and as the
 // body is the last thing the future runs, a diverging body leaves nothing
@@ -179,6 +173,16 @@ TokenStream return_type_guard(const Node& r2) {
                     .with("return", syntax::make_ident("return", at)));
 }
 
+// `if false { return; }`: the same for a method without a return type, at
+// the end of its parameters, where the default `()` would be written. Its
+// `return` is the written `)` itself: rustc says the future's value was fixed
+// there, and it is the user's `()` it stands for.
+TokenStream unit_return_guard(Span params_end) {
+  static const syntax::Template guard_template("if false { #return; }");
+  return quoted(syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
+                    .with("return", syntax::make_ident("return", params_end)));
+}
+
 class ReplaceImplTraitWithInfer : public syntax::Walker {
  public:
   void visit_TypeImplTrait(Node& node) override {
@@ -198,18 +202,23 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
          names.contains(syntax::segment_ident(*segments[1])->text);
 }
 
-// `Box::pin(async move { INNER })`, spanned by the method's `async`. It stays
-// the block's tail expression, where other attributes on the method (such as
-// `#[tracing::instrument]`) look for the boxed future.
-Node pinned_future(syntax::Vec<Element> inner, Span span) {
+// `Box::pin(async move { INNER })`, at the method's `async`. It stays the
+// block's tail expression, where other attributes on the method (such as
+// `#[tracing::instrument]`) look for the boxed future. The async block is
+// the written `async` itself, as natively the body of an `async fn` is: the
+// lints that look at how an async body returns its value see the user's
+// `return` as they do natively; the call around it is the macro's.
+Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
   Node async_block(NodeKind::Block);
-  async_block.push(syntax::make_open(Delimiter::Brace, span));
+  async_block.push(syntax::make_open(Delimiter::Brace, async_span));
   for (Element& e : inner) async_block.children.push_back(std::move(e));
-  async_block.push(syntax::make_close(Delimiter::Brace, span));
+  async_block.push(syntax::make_close(Delimiter::Brace, async_span));
   Node async_expr(NodeKind::ExprAsync);
-  async_expr.push(syntax::make_ident("async", span));
-  async_expr.push(syntax::make_ident("move", span));
+  async_expr.push(syntax::make_ident("async", async_span));
+  async_expr.push(syntax::make_ident("move", async_span));
   async_expr.push(std::move(async_block));
+
+  Span span = syntax::generated_at(async_span);
 
   Node path(NodeKind::Path);
   Node box_segment(NodeKind::PathSegment);
@@ -299,8 +308,10 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
   if (written == nullptr) {
-    append_raw(inner, std::move(all_bindings));
-    inner.emplace_back(unit_body(std::move(body)));
+    TokenStream head = unit_return_guard(syntax::sig_params(sig)->last_token()->span);
+    append_tokens(head, all_bindings);
+    append_raw(inner, std::move(head));
+    inner.emplace_back(body_value(std::move(body), close.token.span));
   } else if (contains_associated_type_impl_trait(context, *written)) {
     if (bindings.empty()) {
       for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
@@ -322,7 +333,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // The block's one statement is the pinned future.
   block = Node(NodeKind::Block);
   block.children.push_back(std::move(open));
-  block.children.emplace_back(pinned_future(std::move(inner), syntax::generated_at(async_keyword->span)));
+  block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
   block.children.push_back(std::move(close));
 }
 

@@ -68,9 +68,25 @@ Node future_bound(bool of_lifetime, Span span, std::string_view future) {
   return bound;
 }
 
-// The bounds of one type or lifetime parameter move into a predicate
-// `T: 'corvane + BOUNDS`. A parameter with attributes (which may cfg it away,
-// predicate and all) keeps its bounds and gains `'corvane` among them instead.
+// `'a: 'corvane + BOUNDS` stays a lifetime parameter's declaration: written
+// as a predicate, `'a` would be used a second time, and the compiler would no
+// longer tell a user who names `'a` once that an elided lifetime would do.
+void bound_lifetime_param(Node& param, Token* colon, Span name_span, std::string_view future) {
+  Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
+  size_t after_colon = param.children.size();
+  if (colon == nullptr) {
+    syntax::insert_child(param, after_colon++, Element(alone_punct(':', s)));
+  } else {
+    after_colon = syntax::index_of_token(param, colon) + 1;
+  }
+  if (after_colon < param.children.size())
+    syntax::insert_child(param, after_colon, Element(alone_punct('+', s)));
+  syntax::insert_child(param, after_colon, Element(syntax::make_lifetime(future, s)));
+}
+
+// The bounds of one type parameter move into a predicate `T: 'corvane +
+// BOUNDS`. A parameter with attributes (which may cfg it away, predicate and
+// all) keeps its bounds and gains `'corvane` among them instead.
 void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
@@ -78,6 +94,10 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
   if (lifetime == nullptr && ident == nullptr) return;
   Span name_span = is_lifetime ? syntax::lifetime_span(*lifetime) : ident->span;
   Token* colon = syntax::param_colon(param);
+  if (is_lifetime && param.find(NodeKind::Attr) == nullptr) {
+    bound_lifetime_param(param, colon, name_span, future);
+    return;
+  }
 
   // The bounds run from after the `:` to a default's `=` or the end.
   size_t bounds_begin = colon != nullptr ? syntax::index_of_token(param, colon) + 1 : param.children.size();
@@ -266,16 +286,46 @@ void elided_lifetimes_generated(TokenStream& ret) {
   }
 }
 
-Node future_return_type(TokenStream ret, bool is_local, Span span, std::string_view future) {
+// `sig_end` is the last token the user wrote of the signature: the future
+// type ends there, when it ends the signature (see `end_signature_as_written`).
+Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end, std::string_view future) {
   static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
   static const syntax::Template sendable(
       "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
   TokenStream lifetime;
   Span at = syntax::generated_at(span);
   syntax::append_lifetime(lifetime, future, at);
+  // R's last token is written alone: joined to the template's `>`, rustc
+  // would read one `>>` token, spanned by both and so the macro's, and R's
+  // paths would end in it, out of reach of the lints on paths.
+  if (!ret.empty()) ret.back().spacing = Spacing::Alone;
   syntax::Quote quote(is_local ? local : sendable, at);
   quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
-  return raw_node(NodeKind::TypeVerbatim, quoted(quote));
+  TokenStream tokens = quoted(quote);
+  // Both of the closing `>>`: the parser reads them as one token, spanned by
+  // both.
+  for (size_t i = tokens.size() - 2; i < tokens.size(); ++i) tokens[i].span = sig_end;
+  return raw_node(NodeKind::TypeVerbatim, std::move(tokens));
+}
+
+// rustc spans a signature from `fn` to its last token, and a span joining a
+// written token to one of the macro's is the macro's: a signature ending in
+// a generated predicate would be the macro's as a whole, and a lint reported
+// on it (clippy's too_many_arguments on a default method, besides its report
+// on the whole method) would land at the attribute. The where clause ends in
+// a punctuation mark at the last token the user wrote (its own trailing `+`
+// or `,`, else a comma), so the signature ends where it natively ends. A
+// method without a body is spanned to its `;` alone, and gets no comma.
+void end_signature_as_written(Node& sig, Span sig_end, bool has_body) {
+  Node* where = syntax::sig_where(sig);
+  if (where == nullptr || where->children.size() < 2) return;
+  Element* last = &where->children.back();
+  while (last->is_node() && !last->node->children.empty()) last = &last->node->children.back();
+  if (last->is_token() && last->token.is_punct() && !last->token.is_punct('\'')) {
+    last->token.span = sig_end;
+  } else if (has_body) {
+    where->push(alone_punct(',', sig_end));
+  }
 }
 
 }  // namespace
@@ -305,15 +355,18 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   TokenStream arrow;
   TokenStream ret;
   Span ret_span;
+  Span sig_end;
   if (Node* written = syntax::sig_ret(sig)) {
     size_t at = syntax::index_of_token(*written, syntax::ret_arrow(*written));
     arrow = {written->children[at].token, written->children[at + 1].token};
     ret = syntax::print(*syntax::ret_type(*written));
     ret_span = syntax::ret_type(*written)->span();
+    sig_end = syntax::ret_type(*written)->last_token()->span;
   } else {
     static const syntax::Template arrow_template("->");
     static const syntax::Template unit_template("()");
-    ret_span = syntax::generated_at(param_list.last_token()->span);
+    sig_end = param_list.last_token()->span;
+    ret_span = syntax::generated_at(sig_end);
     arrow = arrow_template.at(ret_span);
     ret = unit_template.at(ret_span);
   }
@@ -399,12 +452,13 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
   for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, future));
+  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, sig_end, future));
   if (Node* written = syntax::sig_ret(sig)) {
     *written = std::move(ret_type);
   } else {
     syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
   }
+  end_signature_as_written(sig, sig_end, has_body);
 }
 
 }  // namespace corvane

@@ -298,7 +298,7 @@
 //! natively:
 //!
 //! - **`?Send` on one side only**: `error[E0053]` "method `get` has an
-//!   incompatible type for trait", at the impl block's attribute: "expected
+//!   incompatible type for trait", at the impl's signature: "expected
 //!   trait `Future<Output = u8>`, found trait `Future<Output = u8> + Send`",
 //!   and the two signatures as rewritten, "expected signature `fn(&'life0 S)
 //!   -> Pin<Box<(dyn Future<Output = u8> + 'corvane)>>`", "found signature

@@ -224,7 +224,14 @@ Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
   if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
   Expander x(template_->tokens(), out, span_);
-  for (const Hole& h : holes_) x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
+  // Room for the whole expansion at once when no hole repeats.
+  size_t expanded = template_->tokens().size();
+  x.values.reserve(holes_.size());
+  for (const Hole& h : holes_) {
+    x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
+    expanded += h.tokens.size();
+  }
+  out.reserve(expanded);
   Opt<Error> e = x.run();
   if (e) out.clear();
   return e;

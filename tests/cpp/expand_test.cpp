@@ -29,6 +29,9 @@ std::string future(const std::string& r) {
   return "-> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = " + r + "> + ::core::marker::Send + 'corvane>>";
 }
 
+// The same for a method without a return type.
+const std::string unit_guard = "if false { return; }";
+
 std::string guard(const std::string& r) {
   return "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<" + r +
          "> { return __ret; }";
@@ -113,63 +116,65 @@ TEST(TransformSig, Goldens) {
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
       {"default body needs Self: Sync", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") +
-           " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane",
-       "{ Box::pin(async move { let _ = &self; let _: () = {}; }) }"},
+           " where 'life0: 'corvane, Self: ::core::marker::Sync + 'corvane,",
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; match () { () => {} } }) }"},
       {"supertrait already Sync", "trait Api: Sync { async fn ping(&self) {} }",
-       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn ping<'life0, 'corvane>(&'life0 self) " + future("()") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"?Send", "trait Api { async fn ping(&self) {} }",
        "fn ping<'life0, 'corvane>(&'life0 self) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + "
-       "'corvane>> where 'life0: 'corvane, Self: 'corvane",
+       "'corvane>> where 'life0: 'corvane, Self: 'corvane,",
        "", true},
-      {"generic bounds move to the where clause",
+      {"type parameters' bounds move to the where clause",
        "impl S for X { async fn put<T: Clone>(&mut self, key: &str, value: T) -> bool { true } }",
        "fn put<'life0, 'life1, 'corvane, T>(&'life0 mut self, key: &'life1 str, value: T) " + future("bool") +
-           " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+           " where T: 'corvane + Clone, 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane,",
        "{ Box::pin(async move { " + guard("bool") +
            " let _ = &self; let value = value; match () { () => { true } } }) }"},
       {"unbounded type parameter", "impl S for X { async fn h<T>(t: T) {} }",
        "fn h<'corvane, T>(t: T) " + future("()") + " where T: 'corvane +",
-       "{ Box::pin(async move { let t = t; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let t = t; match () { () => {} } }) }"},
       {"cfg'd type parameter keeps its bounds", "impl S for X { async fn h<#[cfg(unix)] T: Clone>(t: T) {} }",
        "fn h<'corvane, #[cfg(unix)] T: Clone + 'corvane>(t: T) " + future("()"), ""},
       {"lifetime parameters, defaults and const parameters",
        "impl S for X { async fn g<'a: 'b, 'b, T: Into<u8> = u8, const N: usize>(x: &'a [T; N]) {} }",
-       "fn g<'a, 'b, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
-           " where 'a: 'corvane + 'b, 'b: 'corvane + , T: 'corvane + Into<u8>",
+       "fn g<'a: 'corvane + 'b, 'b: 'corvane, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
+           " where T: 'corvane + Into<u8>",
        ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
        "{ Box::pin(async move { " + guard("u8") + " match () { () => { 1 } } }) }"},
       {"outer lifetime used by a parameter",
        "impl<'a> Api for Client<'a> { async fn get(&self, path: &'a str) -> u8 { 1 } }",
        "fn get<'life0, 'corvane>(&'life0 self, path: &'a str) " + future("u8") +
-           " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane",
+           " where 'a: 'corvane, 'life0: 'corvane, Self: 'corvane,",
        ""},
       {"outer lifetime only in the return type",
        "impl<'a> Api for Client<'a> { async fn get(&self) -> &'a str { \"\" } }",
-       "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane", ""},
+       "fn get<'life0, 'corvane>(&'life0 self) " + future("&'a str") + " where 'life0: 'corvane, Self: 'corvane,", ""},
       {"Arc receiver and patterns",
        "trait T { async fn f(self: Arc<Self>, mut a: u8, (b, mut c): (u8, u8), _: u8, mut d: &mut u8) {} }",
        "fn f<'life0, 'corvane>(self: Arc<Self>, a: u8, mut __arg2: (u8, u8), __arg3: u8, d: &'life0 mut u8) " +
-           future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane",
-       "{ Box::pin(async move { let _ = &self; let mut a = a; let __arg2 = __arg2; let (b, mut c) = __arg2; "
-       "let __arg3 = __arg3; let mut d = d; let _: () = {}; }) }"},
+           future("()") + " where 'life0: 'corvane, Self: ::core::marker::Sync + ::core::marker::Send + 'corvane,",
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut a = a; let __arg2 = __arg2; "
+       "let (b, mut c) = __arg2; "
+       "let __arg3 = __arg3; let mut d = d; match () { () => {} } }) }"},
       {"binding modes", "impl S for X { async fn m(mut self, ref mut x: String, ref y: u8, mut z: &u8) {} }",
        "fn m<'life0, 'corvane>(mut self, x: String, y: u8, z: &'life0 u8) " + future("()") +
-           " where 'life0: 'corvane, Self: 'corvane",
-       "{ Box::pin(async move { let _ = &self; let mut x = x; let x = &mut x; let y = y; let y = &y; "
-       "let mut z = z; let _: () = {}; }) }"},
+           " where 'life0: 'corvane, Self: 'corvane,",
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let mut x = x; let x = &mut x; "
+       "let y = y; let y = &y; "
+       "let mut z = z; match () { () => {} } }) }"},
       {"a binding with a sub-pattern takes a positional name",
        "impl S for X { async fn m(ref x @ (ref a, _): (u8, u8), mut y @ _: u8) {} }",
        "fn m<'corvane>(__arg0: (u8, u8), mut __arg1: u8) " + future("()"),
-       "{ Box::pin(async move { let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
-       "let __arg1 = __arg1; let mut y @ _ = __arg1; let _: () = {}; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let __arg0 = __arg0; let ref x @ (ref a, _) = __arg0; "
+       "let __arg1 = __arg1; let mut y @ _ = __arg1; match () { () => {} } }) }"},
       {"a pattern binding by ref mut needs a mutable argument",
        "impl S for X { async fn m((ref mut a, ref b): (u8, u8), S { ref mut c, .. }: S, (&mut ref mut d,): (&mut u8,)) {} }",
-       "", "{ Box::pin(async move { let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
+       "", "{ Box::pin(async move { " + unit_guard + " let mut __arg0 = __arg0; let (ref mut a, ref b) = __arg0; "
        "let mut __arg1 = __arg1; let S { ref mut c, .. } = __arg1; let __arg2 = __arg2; let (&mut ref mut d,) = __arg2; "
-       "let _: () = {}; }) }"},
+       "match () { () => {} } }) }"},
       {"no receiver but Self", "trait T { async fn new() -> Self { Self::make() } }",
-       "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane",
+       "fn new<'corvane>() " + future("Self") + " where Self: ::core::marker::Send + 'corvane,",
        "{ Box::pin(async move { " + guard("Self") +
            " match () { () => { Self::make() } } }) }"},
       {"written predicates first", "impl S for X { async fn w<T>(t: T) where T: Send {} }",
@@ -180,15 +185,15 @@ TEST(TransformSig, Goldens) {
        ""},
       {"generated lifetimes skip the names the item writes",
        "trait T<'corvane> { async fn f<'life0>(&self, a: &'life0 u8, b: &u8, c: impl Sized) { m!('life2) } }",
-       "fn f<'life1, 'life0, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl 'corvane1 + "
-       "Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + 'corvane1>> "
-       "where 'life0: 'corvane1 + , 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1",
+       "fn f<'life1, 'life0: 'corvane1, 'life3, 'corvane1>(&'life1 self, a: &'life0 u8, b: &'life3 u8, c: impl "
+       "'corvane1 + Sized) -> ::core::pin::Pin<Box<dyn ::core::future::Future<Output = ()> + ::core::marker::Send + "
+       "'corvane1>> where 'life1: 'corvane1, 'life3: 'corvane1, Self: ::core::marker::Sync + 'corvane1,",
        ""},
       {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
        "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
-           " where 'life0: 'corvane",
+           " where 'life0: 'corvane,",
        ""},
   };
   for (const Golden& g : cases) check(g);
@@ -229,25 +234,27 @@ TEST(TransformBlock, Goldens) {
       {"positional names count the receiver",
        "impl S for X { async fn f(&self, x: u8, (a, b): (u8, u8), _: String, r: &str) -> u8 { self.g(x + a + b) } }",
        "fn f<'life0, 'life1, 'corvane>(&'life0 self, x: u8, __arg2: (u8, u8), __arg3: String, r: &'life1 str) " +
-           future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane",
+           future("u8") + " where 'life0: 'corvane, 'life1: 'corvane, Self: 'corvane,",
        "{ Box::pin(async move { " + guard("u8") +
            " let _ = &self; let x = x; let __arg2 = __arg2; let (a, b) = __arg2; let __arg3 = __arg3; "
            "match () { () => { self.g(x + a + b) } } }) }"},
       {"no return type", "impl S for X { async fn run(mut self) { self.n += 1; } }", "",
-       "{ Box::pin(async move { let _ = &self; let _: () = { self.n += 1; }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; match () { () => { self.n += 1; } } }) }"},
       {"explicit unit return type", "impl S for X { async fn run(self: Box<Self>) -> () { self.go() } }", "",
        "{ Box::pin(async move { " + guard("()") +
            " let _ = &self; match () { () => { self.go() } } }) }"},
       {"no receiver", "impl S for X { async fn f(x: &mut Vec<u8>, mut v: Vec<u8>) { self::g(x, v) } }", "",
-       "{ Box::pin(async move { let mut v = v; let _: () = { self::g(x, v) }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let mut v = v; match () { () => { self::g(x, v) } } }) }"},
       {"cfg and lint attributes only", "impl S for X { async fn f(#[cfg(unix)] #[allow(warnings)] #[cfg_attr(x, y)] x: u8, "
        "#[core::cfg(unix)] #[deny(unused)] #[doc = \"d\"] y: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] #[allow(warnings)] let x = x; #[deny(unused)] let y = y; "
-       "let _: () = {}; }) }"},
+       "", "{ Box::pin(async move { " + unit_guard + " #[cfg(unix)] #[allow(warnings)] let x = x; "
+       "#[deny(unused)] let y = y; "
+       "match () { () => {} } }) }"},
       {"cfg on every binding statement, lint levels on the last",
        "impl S for X { async fn f(#[allow(unused)] #[cfg(unix)] (a, b): (u8, u8), #[cfg(unix)] #[deny(unused)] ref x: u8) {} }",
-       "", "{ Box::pin(async move { #[cfg(unix)] let __arg0 = __arg0; #[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
-       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; let _: () = {}; }) }"},
+       "", "{ Box::pin(async move { " + unit_guard + " #[cfg(unix)] let __arg0 = __arg0; "
+       "#[cfg(unix)] #[allow(unused)] let (a, b) = __arg0; "
+       "#[cfg(unix)] let x = x; #[cfg(unix)] #[deny(unused)] let x = &x; match () { () => {} } }) }"},
       {"impl Trait in the return type", "impl S for X { async fn it(&self) -> impl Iterator<Item = u8> { 0..1 } }",
        "", "{ Box::pin(async move { " + guard("_") +
                " let _ = &self; match () { () => { 0..1 } } }) }"},
@@ -276,8 +283,9 @@ TEST(TransformBlock, Goldens) {
        "impl S for X { async fn f(&self, __self: u8) { let c = || self.n; m!(self.x); format!(\"{self}\"); "
        "n!(fn g() {} self.y); } }",
        "",
-       "{ Box::pin(async move { let _ = &self; let __self = __self; let _: () = { let c = || self.n; m!(self.x); "
-       "format!(\"{self}\"); n!(fn g() {} self.y); }; }) }"},
+       "{ Box::pin(async move { " + unit_guard + " let _ = &self; let __self = __self; "
+       "match () { () => { let c = || self.n; m!(self.x); "
+       "format!(\"{self}\"); n!(fn g() {} self.y); } } }) }"},
   };
   for (const Golden& g : cases) check(g);
 }
@@ -292,15 +300,16 @@ TEST(Expand, Members) {
             text_of("trait T { const N: u8; type A; fn plain(&self); m!(); #[doc = \"d\"]"
                     " fn decl<'life0, 'corvane>(&'life0 self) " + future("()") +
                     " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " + future("()") +
-                    " where Self: ::core::marker::Send + 'corvane { Box::pin(async move { "
-                    "let _: () = { Self::g().await }; }) } }"));
+                    " where Self: ::core::marker::Send + 'corvane, { Box::pin(async move { " + unit_guard + " "
+                    "match () { () => { Self::g().await } } }) } }"));
 
   Expanded i = expand_source(
       "impl T for S { fn g(&self); const N: usize; #[inline] async fn f(&self); async fn def() { Self::g().await } }");
   EXPECT_EQ(i.text(), text_of("impl T for S { fn g(&self); const N: usize; #[inline]"
                               " fn f<'life0, 'corvane>(&'life0 self) " + future("()") +
                               " where 'life0: 'corvane, Self: 'corvane; fn def<'corvane>() " +
-                              future("()") + " { Box::pin(async move { let _: () = { Self::g().await }; }) } }"));
+                              future("()") + " { Box::pin(async move { " + unit_guard +
+                                  " match () { () => { Self::g().await } } }) } }"));
 
   const char* untouched = "trait T { const N: u8 = 1; type A: Send; fn f(&self) -> u8 { 1 } unsafe fn g(); }";
   EXPECT_EQ(expand_source(untouched).text(), text_of(untouched));
@@ -354,11 +363,12 @@ TEST(Expand, BodySpans) {
       "impl T for S {\n"
       "    async fn f(&self, (a, mut b): (u8, u8)) -> impl Send { a }\n"
       "}");
-  // The first `Box` and `pin` are those of the return type. The wrapper is
-  // the macro's own code, placed at the written `async`.
+  // The first `Box` and `pin` are those of the return type. The call is
+  // the macro's own code, placed at the written `async`; the async block is
+  // that `async`, as the body of an `async fn` is.
   for (const Token* t : {&e.token("Box", 1), &e.token("pin", 1), &e.token("async"), &e.token("move")}) {
     EXPECT_EQ(e.at(t->span), "2:5") << t->text;
-    EXPECT_TRUE(t->span.generated) << t->text;
+    EXPECT_EQ(t->span.generated, t->text == "Box" || t->text == "pin") << t->text;
   }
   EXPECT_EQ(e.at(e.token("self", 1).span), "2:17");  // the receiver's `self`
   EXPECT_EQ(e.at(e.token("let").span), "0:0");
@@ -416,7 +426,8 @@ TEST(Expand, WhichTokensAreTheMacros) {
 
 // An item that reads only as 2015 code lends its 2015-only tokens (keywords
 // of later editions used as names) to the generated return type, guard and
-// bindings, which still read back beside the templates' `dyn` and `async`.
+// bindings, where they stay as written beside the templates' `dyn` and
+// `async`.
 TEST(Expand, ItemThatReadsOnlyAs2015Code) {
   const Golden cases[] = {
       {"`dyn` as the output type", "trait T { async fn f(&self) -> dyn; }",
@@ -464,7 +475,7 @@ namespace corvane {
 namespace {
 
 // Generated code wraps the user's tokens in a few levels of its own: a return
-// type or pattern as deep as the front end accepts must still read back.
+// type or pattern as deep as the front end accepts must still expand.
 TEST(Expand, InputAtTheDepthLimitStillExpands) {
   auto source = [](int depth) {
     std::string type = "u8";

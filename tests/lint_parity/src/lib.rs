@@ -27,7 +27,7 @@ pub mod clean {
             self.get(key).await.map_or(0, |v| v.len())
         }
         /// Takes its argument by value and a pattern.
-        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (the signature cannot keep `ref`: the future owns the argument)
+        async fn take(&self, (a, mut b): (u8, u8), mut name: String, ref mut tail: String) -> String { // native only: clippy::toplevel_ref_arg (natively on the `let` that binds the pattern in the async body; the rewrite's `let` must name the future's own variable, so it is the macro's)
             b += 1;
             name.push_str(tail);
             tail.push('.');
@@ -69,6 +69,26 @@ pub mod clean {
 
         async fn count(&self, items: impl Iterator<Item = u8> + Send) -> usize {
             items.count()
+        }
+    }
+}
+
+/// `ref` arguments the body uses or not
+pub mod ref_arguments {
+    use super::S;
+
+    /// A trait.
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    pub trait T {
+        /// A method.
+        async fn f(&self, x: u8, y: u8, z: String, w: u8) -> u8;
+    }
+
+    #[cfg_attr(feature = "attr", corvane::corvane)]
+    impl T for S {
+        async fn f(&self, ref x: u8, ref _y: u8, ref mut _z: String, ref _w: u8) -> u8 { // native only: clippy::toplevel_ref_arg (natively on the `let` that binds the pattern in the async body; the rewrite's `let` must name the future's own variable, so it is the macro's)
+            _z.push('.');
+            *x + *_y
         }
     }
 }
@@ -172,11 +192,11 @@ pub mod yields_a_future {
         async fn f(&self) -> Ready<u8>;
     }
 
-    #[cfg_attr(feature = "attr", corvane::corvane)]
+    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
     impl T for S {
         async fn f(&self) -> Ready<u8> {
             ready(1)
-        } // attribute only: clippy::async_yields_async (the future is an async block, whose value is the user's; an allow would cover the body)
+        }
     }
 }
 
@@ -229,12 +249,19 @@ pub mod needless_return {
     pub trait T {
         /// A method.
         async fn f(&self) -> u8;
+        /// A method without a value.
+        async fn g(&self, v: &mut Vec<u8>);
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
         async fn f(&self) -> u8 {
-            return 1; // native only: clippy::needless_return (the rewritten body is not the tail of the function)
+            return 1;
+        }
+
+        async fn g(&self, v: &mut Vec<u8>) {
+            v.push(1);
+            return;
         }
     }
 }
@@ -288,12 +315,12 @@ pub mod mismatched_lifetime_syntaxes {
     #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T {
         /// A method.
-        async fn f<'a>(&'a self) -> Name<'_>; // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn f<'a>(&'a self) -> Name<'_>; // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
     impl T for S {
-        async fn f<'a>(&'a self) -> Name<'_> { // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn f<'a>(&'a self) -> Name<'_> { // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
             Name("s")
         }
     }
@@ -326,7 +353,7 @@ pub mod paths {
         /// A method.
         async fn f(&self) -> usize;
         /// A method.
-        async fn g(&self, v: Vec<u8>) -> std::vec::Vec<u8>; // native only: clippy::absolute_paths, clippy::std_instead_of_alloc, unused_qualifications (a return type without a body is written only inside the generated future type, where these lints do not look)
+        async fn g(&self, v: Vec<u8>) -> std::vec::Vec<u8>;
     }
 
     #[cfg_attr(feature = "attr", corvane::corvane)]
@@ -376,7 +403,7 @@ pub mod rustc_lints {
         /// A method.
         async fn f(&self, x: u8, y: u8, ab: (u8, u8)) -> u8;
         /// A method.
-        async fn g<'a>(&self, h: &'a u8) -> u8; // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn g<'a>(&self, h: &'a u8) -> u8; // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
         /// A method.
         async fn h(&self, h: Holder<'_>) -> u8;
         /// A default method.
@@ -389,7 +416,7 @@ pub mod rustc_lints {
             a
         }
 
-        async fn g<'a>(&self, h: &'a u8) -> u8 { // native only: clippy::needless_lifetimes, single_use_lifetimes (the generated bound `'a: 'corvane` is a second use of `'a`)
+        async fn g<'a>(&self, h: &'a u8) -> u8 { // native only: clippy::needless_lifetimes (the future type's `+ 'corvane` and the bound `'a: 'corvane` make clippy leave the signature alone)
             *h
         }
 
@@ -532,11 +559,15 @@ pub mod whole_methods {
     use super::S;
 
     /// A trait.
-    #[cfg_attr(feature = "attr", corvane::corvane)] // attribute only: clippy::too_many_arguments (reported a second time, at the attribute, for the default method; cause not found)
+    #[cfg_attr(feature = "attr", corvane::corvane)]
     pub trait T: Sync {
         /// Many arguments.
         async fn many(&self, a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8) -> u8 {
             a ^ b ^ c ^ d ^ e ^ f ^ g
+        }
+        /// Many arguments and no receiver: a signature without a where clause.
+        async fn many_free(a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8) -> u8 {
+            a ^ b ^ c ^ d ^ e ^ f ^ g ^ h
         }
         /// Fallible.
         async fn fallible(&self, v: Vec<u8>, n: &u8) -> Result<usize, String> {
