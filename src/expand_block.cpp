@@ -210,10 +210,12 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
 // `return` as they do natively; the call around it is the macro's.
 Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
   Node async_block(NodeKind::Block);
+  async_block.children.reserve(inner.size() + 2);
   async_block.push(syntax::make_open(Delimiter::Brace, async_span));
   for (Element& e : inner) async_block.children.push_back(std::move(e));
   async_block.push(syntax::make_close(Delimiter::Brace, async_span));
   Node async_expr(NodeKind::ExprAsync);
+  async_expr.children.reserve(3);
   async_expr.push(syntax::make_ident("async", async_span));
   async_expr.push(syntax::make_ident("move", async_span));
   async_expr.push(std::move(async_block));
@@ -221,6 +223,7 @@ Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
   Span span = syntax::generated_at(async_span);
 
   Node path(NodeKind::Path);
+  path.children.reserve(4);
   Node box_segment(NodeKind::PathSegment);
   box_segment.push(syntax::make_ident("Box", span));
   path.push(std::move(box_segment));
@@ -233,6 +236,7 @@ Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
   callee.push(std::move(path));
 
   Node call(NodeKind::ExprCall);
+  call.children.reserve(4);
   call.push(std::move(callee));
   call.push(syntax::make_open(Delimiter::Parenthesis, span));
   call.push(std::move(async_expr));
@@ -332,6 +336,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
 
   // The block's one statement is the pinned future.
   block = Node(NodeKind::Block);
+  block.children.reserve(3);
   block.children.push_back(std::move(open));
   block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
   block.children.push_back(std::move(close));

@@ -53,6 +53,7 @@ void append_generic_param(Node& generics, Node param) {
 Node outlives_future(const Node& lifetime, std::string_view future) {
   Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
   Node pred(NodeKind::WherePred);
+  pred.children.reserve(3);
   pred.push(lifetime);
   pred.push(alone_punct(':', span));
   pred.push(syntax::make_lifetime(future, span));
@@ -120,6 +121,7 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
 
   Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
   Node pred(NodeKind::WherePred);
+  pred.children.reserve(4 + (colon != nullptr ? bounds_end - bounds_begin : 0));
   pred.push(is_lifetime ? *lifetime : type_path_of(*ident));
   pred.push(alone_punct(':', s));
   pred.push(future_bound(is_lifetime, s, future));
@@ -451,6 +453,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // The pinned boxed future.
   Node ret_type(NodeKind::RetType);
+  ret_type.children.reserve(arrow.size() + 1);
   for (Token& t : arrow) ret_type.push(std::move(t));
   ret_type.push(future_return_type(std::move(ret), is_local, ret_span, sig_end, future));
   if (Node* written = syntax::sig_ret(sig)) {

@@ -58,6 +58,7 @@ void insert_child(Node& n, size_t index, Element e) {
 
 Node make_lifetime(std::string_view name, Span span) {
   Node n(NodeKind::Lifetime);
+  n.children.reserve(2);
   n.push(make_punct('\'', Spacing::Joint, span));
   n.push(make_ident(name, span));
   return n;

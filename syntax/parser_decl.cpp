@@ -94,6 +94,7 @@ bool peek_lifetime_at(const Cursor& c, unsigned n) {
 }
 
 void append_children(Node& node, Vec<Element>&& elements) {
+  node.children.reserve(node.children.size() + elements.size());
   for (auto& e : elements) node.children.push_back(std::move(e));
   elements.clear();
 }

@@ -159,6 +159,7 @@ Node Parser::parse_lifetime() {
     state.fail_expected("lifetime");
     return n;
   }
+  n.children.reserve(2);
   bump(n);
   bump(n);
   return n;

@@ -27,6 +27,7 @@ bool at_self_param(const Cursor& c) {
 Node parse_self_param(Parser& p, Vec<Element> attrs) {
   Node n(NodeKind::SelfParam);
   append_children(n, std::move(attrs));
+  n.children.reserve(n.children.size() + 3);  // `&mut self`, `self: Type`
   if (p.eat_punct(n, "&") && peek_lifetime_at(p.cursor(), 0)) n.push(p.parse_lifetime());
   p.eat_keyword(n, "mut");
   p.expect_keyword(n, "self");
@@ -66,6 +67,7 @@ bool named_param_ahead(const Cursor& start) {
 Node parse_param(Parser& p, ParamMode mode, Vec<Element> attrs) {
   Node n(NodeKind::Param);
   append_children(n, std::move(attrs));
+  n.children.reserve(n.children.size() + 3);  // `pat: Type`
   if (p.eat_punct(n, "...")) return n;
   if (mode == ParamMode::Anonymous && !named_param_ahead(p.cursor())) {
     n.push(parse_type(p, true));
@@ -101,6 +103,9 @@ Node parse_param_list(Parser& p, ParamMode mode) {
 
 Node parse_signature(Parser& p, ParamMode mode) {
   Node sig(NodeKind::Signature);
+  // `async fn name<…>(…) -> R where …`: the room growth one by one would
+  // end with for a signature of five to eight parts, at once.
+  sig.children.reserve(8);
   p.eat_keyword(sig, "const");
   if (!peek_kw(p.cursor(), 1, "move")) p.eat_keyword(sig, "async");
   if (peek_kw(p.cursor(), 1, "fn") || peek_kw(p.cursor(), 1, "extern") || peek_kw(p.cursor(), 1, "unsafe"))

@@ -5,6 +5,9 @@ namespace syntax {
 
 Node Parser::parse_block() {
   Node n(NodeKind::Block);
+  // The braces and up to two statements: the room growth one by one would
+  // end with for three or four children, at once.
+  n.children.reserve(4);
   NestingGuard nest(*this);
   if (!nest.ok()) return n;
   // A `$b:block` fragment: the invisible group's delimiters stay first and

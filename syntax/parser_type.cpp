@@ -54,6 +54,7 @@ Node parse_bracket_type(Parser& p) {
 
 Node parse_ref_type(Parser& p) {
   Node n(NodeKind::TypeRef);
+  n.children.reserve(3);  // `&`, a lifetime or `mut`, the type
   p.bump(n);
   if (peek_lifetime_at(p.cursor(), 0)) n.push(p.parse_lifetime());
   p.eat_keyword(n, "mut");
@@ -200,6 +201,7 @@ Node parse_type(Parser& p, bool allow_plus) {
 
 Node parse_ret_type(Parser& p, bool allow_plus) {
   Node n(NodeKind::RetType);
+  n.children.reserve(3);  // `-`, `>`, the type
   if (p.expect_punct(n, "->")) n.push(parse_type(p, allow_plus));
   return n;
 }
