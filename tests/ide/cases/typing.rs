@@ -74,7 +74,7 @@ mod field_not_typed_yet {
     #[corvane]
     impl Store for Kv<6> {
         async fn get(&self, key: &str) -> Option<String> {
-            let found = self./*?error*/;
+            let found = self./*?error*//*?complete=map*/;
             self.map.get(key).cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
