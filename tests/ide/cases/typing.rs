@@ -16,7 +16,7 @@ mod missing_expression {
     // rust-analyzer hands the macro a placeholder for the body of `get` /*?placeholder*/
     #[corvane]
     impl Store for Kv<1> {
-        async fn get(&self, key: &str) -> Option<String> {
+        async fn get(&self, /*?hover=str*/key: &str) -> Option<String> {
             let found = /*?error*/;
             self.map.get(key).cloned()
         }

@@ -15,7 +15,7 @@ pub struct Kv<const N: usize> {
 mod missing_expression {
     use super::*;
     impl Store for Kv<1> {
-        async fn get(&self, key: &str) -> Option<String> {
+        async fn get(&self, /*?hover=str*/key: &str) -> Option<String> {
             let found = /*?error*/;
             self.map.get(key).cloned()
         }
