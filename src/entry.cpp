@@ -346,7 +346,8 @@ bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Host 
 // left out: that host reports the syntax error there itself, and every token
 // carrying the placeholder's span would become a copy of the code it stands
 // for. An editor reports every syntax error in the user's file itself, so it
-// gets no error from here, only the item kept alive.
+// gets no error from here, only the item kept alive, unless the item is
+// refused as a whole.
 TokenStream recover(const TokenStream& item, const Args& args, const Error& error, Host host) {
   TokenStream rewritten;
   if (host == Host::Editor) {
@@ -359,8 +360,10 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
     with_body.push_back(syntax::make_open(Delimiter::Brace, at));
     with_body.push_back(syntax::make_close(Delimiter::Brace, at));
     Error ignored;
-    if (!rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) rewritten.clear();
-    return rewritten;
+    if (rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) return rewritten;
+    // An item refused as a whole (not a trait or trait impl) is valid Rust
+    // the editor has no error for: the error is the attribute's to report.
+    return syntax::render_compile_errors(error);
   }
   if (!rewrite_members_that_parse(item, args, host, rewritten)) return syntax::render_compile_errors(error);
   const syntax::ErrorMessage& first = error.messages.front();
