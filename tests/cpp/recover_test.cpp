@@ -126,6 +126,8 @@ TEST(HalfTypedInAnEditor, NoErrorAndTheBrokenMemberMendedSoThatItParses) {
       {"the placeholder inside an item that parses",
        head + "async fn get(&self) -> u8 { let found = self.__ra_fixup; found }\n" + kPut + "\n}",
        "let found: __corvane_not_typed_yet; found"},
+      {"a pattern with a path", head + "async fn get(&self) -> u8 { let E::V(x) = f(1; 2); x }\n" + kPut + "\n}",
+       "let E::V(x): __corvane_not_typed_yet; x"},
       {"a member that cannot be mended", head + "async fn 1\n" + kPut + "\n}", ""},
   };
   for (const Mended& c : cases) {
