@@ -98,6 +98,24 @@ mod argument_missing {
     }
 }
 
+mod inside_a_nested_block {
+    use super::*;
+    // rust-analyzer hands the macro a placeholder for the `if` block /*?placeholder*/
+    #[corvane]
+    impl Store for Kv<8> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let n = /*?type=usize*/self.map.len();
+            if n > 1 {
+                let found = /*?error*/;
+            }
+            self.map.get(key).cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
 mod trait_default_method {
     use corvane::corvane;
     // rust-analyzer hands the macro a placeholder for the body of `first` /*?placeholder*/
