@@ -53,6 +53,9 @@ struct Member {
   size_t end;
 };
 
+// The index after the token tree at `i`: a whole group, or one token.
+size_t after_tree(const TokenStream& s, size_t i) { return s[i].is_open() ? syntax::matching_close(s, i) + 1 : i + 1; }
+
 bool is_item_keyword(const Token& t) { return t.is_ident("fn") || t.is_ident("type") || t.is_ident("const"); }
 
 // `async`, `unsafe`, `safe`, `default`, and `const` before `fn`, `async`,
@@ -102,7 +105,7 @@ syntax::Vec<Member> split_members(const TokenStream& s, size_t begin, size_t end
       start = i;
       has_keyword = false;
     }
-    size_t next = t.is_open() ? syntax::matching_close(s, i) + 1 : i + 1;
+    size_t next = after_tree(s, i);
     has_keyword = has_keyword || is_item_keyword(t);
     // A brace group after `<`, `,` or `=` is a value (`Foo<{ N }>`, `= { 1 };`).
     bool ends = t.is_punct(';');
@@ -129,7 +132,7 @@ bool split_item(const TokenStream& item, TokenStream& head, syntax::Vec<Member>&
   if (item.empty() || !item.back().is_close() || item.back().delimiter != Delimiter::Brace) return false;
   size_t open = item.size();
   for (size_t i = 0; i < item.size();) {
-    size_t next = item[i].is_open() ? syntax::matching_close(item, i) + 1 : i + 1;
+    size_t next = after_tree(item, i);
     if (next == item.size() && item[i].is_open(Delimiter::Brace)) open = i;
     i = next;
   }
@@ -198,12 +201,15 @@ TokenStream mend_statement(const TokenStream& head, const Token& close, const To
     return member_parses(head, close, member);
   };
   if (statement.front().is_ident("let")) {
-    for (size_t i = 1; i < statement.size(); i = statement[i].is_open() ? syntax::matching_close(statement, i) + 1 : i + 1) {
+    for (size_t i = 1; i < statement.size(); i = after_tree(statement, i)) {
       if (!statement[i].is_punct('=') || statement[i].spacing == syntax::Spacing::Joint) continue;
       TokenStream binding = slice(statement, 0, i);
       bool typed = false;
-      for (size_t k = 1; k < i; k = statement[k].is_open() ? syntax::matching_close(statement, k) + 1 : k + 1)
-        typed = typed || statement[k].is_punct(':');
+      for (size_t k = 1; k < i; k = after_tree(statement, k)) {
+        bool path_separator = statement[k].spacing == syntax::Spacing::Joint && statement[k + 1].is_punct(':');
+        if (statement[k].is_punct(':') && path_separator) ++k;  // `::` of a path in the pattern
+        else typed = typed || statement[k].is_punct(':');
+      }
       if (!typed) {
         // A type no one can name: rust-analyzer then gives the names bound
         // no type and reports nothing on their uses, where a value would give
@@ -234,7 +240,7 @@ bool mend_member(const TokenStream& head, const Token& close, const TokenStream&
     const Token& t = member[i];
     bool value = i > 0 && (member[i - 1].is_punct('<') || member[i - 1].is_punct(',') || member[i - 1].is_punct('='));
     if (t.is_punct(';') || t.is_ident("__ra_fixup") || (t.is_open(Delimiter::Brace) && !value)) end = i;
-    i = t.is_open() ? syntax::matching_close(member, i) + 1 : i + 1;
+    i = after_tree(member, i);
   }
   if (end == 0) return false;
   syntax::Span at = member[end - 1].span;
@@ -268,7 +274,7 @@ bool mend_member(const TokenStream& head, const Token& close, const TokenStream&
   bool last_mended = false;
   for (size_t i = end + 1; i < body_end;) {
     size_t j = i;
-    while (j < body_end && !member[j].is_punct(';')) j = member[j].is_open() ? syntax::matching_close(member, j) + 1 : j + 1;
+    while (j < body_end && !member[j].is_punct(';')) j = after_tree(member, j);
     if (j < body_end) ++j;
     TokenStream statement = slice(member, i, j);
     TokenStream in_block = signature;
@@ -346,7 +352,8 @@ bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Host 
 // left out: that host reports the syntax error there itself, and every token
 // carrying the placeholder's span would become a copy of the code it stands
 // for. An editor reports every syntax error in the user's file itself, so it
-// gets no error from here, only the item kept alive.
+// gets no error from here, only the item kept alive, unless the item is
+// refused as a whole.
 TokenStream recover(const TokenStream& item, const Args& args, const Error& error, Host host) {
   TokenStream rewritten;
   if (host == Host::Editor) {
@@ -359,8 +366,10 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
     with_body.push_back(syntax::make_open(Delimiter::Brace, at));
     with_body.push_back(syntax::make_close(Delimiter::Brace, at));
     Error ignored;
-    if (!rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) rewritten.clear();
-    return rewritten;
+    if (rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) return rewritten;
+    // An item refused as a whole (not a trait or trait impl) is valid Rust
+    // the editor has no error for: the error is the attribute's to report.
+    return syntax::render_compile_errors(error);
   }
   if (!rewrite_members_that_parse(item, args, host, rewritten)) return syntax::render_compile_errors(error);
   const syntax::ErrorMessage& first = error.messages.front();

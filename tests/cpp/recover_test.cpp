@@ -126,6 +126,8 @@ TEST(HalfTypedInAnEditor, NoErrorAndTheBrokenMemberMendedSoThatItParses) {
       {"the placeholder inside an item that parses",
        head + "async fn get(&self) -> u8 { let found = self.__ra_fixup; found }\n" + kPut + "\n}",
        "let found: __corvane_not_typed_yet; found"},
+      {"a pattern with a path", head + "async fn get(&self) -> u8 { let E::V(x) = f(1; 2); x }\n" + kPut + "\n}",
+       "let E::V(x): __corvane_not_typed_yet; x"},
       {"a member that cannot be mended", head + "async fn 1\n" + kPut + "\n}", ""},
   };
   for (const Mended& c : cases) {
@@ -155,7 +157,17 @@ TEST(HalfTypedInAnEditor, AnImplCutShortAtItsHeadStaysAnEmptyImpl) {
   Answer a = answer(in, corvane::Host::Editor);
   EXPECT_EQ(a.errors, 0u);
   EXPECT_EQ(syntax::to_text(a.rest), "impl Store for Kv { }");
-  EXPECT_TRUE(answer(syntax::lex("impl Store for"), corvane::Host::Editor).rest.empty());
+}
+
+TEST(HalfTypedInAnEditor, AnItemRefusedAsAWholeStillGetsItsError) {
+  // Valid Rust, so the editor shows no error of its own: the attribute's
+  // error is the only one the user would see, as with the compiler.
+  for (const char* item : {"struct NotATrait;", "impl Memory { async fn get(&self) -> u8 { 1 } }"}) {
+    SCOPED_TRACE(item);
+    Answer a = answer(syntax::lex(item), corvane::Host::Editor);
+    EXPECT_EQ(a.errors, 1u);
+    EXPECT_TRUE(a.rest.empty());
+  }
 }
 
 }  // namespace

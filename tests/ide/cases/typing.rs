@@ -16,7 +16,7 @@ mod missing_expression {
     // rust-analyzer hands the macro a placeholder for the body of `get` /*?placeholder*/
     #[corvane]
     impl Store for Kv<1> {
-        async fn get(&self, key: &str) -> Option<String> {
+        async fn get(&self, /*?hover=str*/key: &str) -> Option<String> {
             let found = /*?error*/;
             self.map.get(key).cloned()
         }
@@ -74,7 +74,7 @@ mod field_not_typed_yet {
     #[corvane]
     impl Store for Kv<6> {
         async fn get(&self, key: &str) -> Option<String> {
-            let found = self./*?error*/;
+            let found = self./*?error*//*?complete=map*/;
             self.map.get(key).cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
@@ -91,6 +91,24 @@ mod argument_missing {
             let n = /*?type=usize*/self.map.len();
             let found = self.map.get(key,/*?error*/ ,);
             found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod inside_a_nested_block {
+    use super::*;
+    // rust-analyzer hands the macro a placeholder for the `if` block /*?placeholder*/
+    #[corvane]
+    impl Store for Kv<8> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let n = /*?type=usize*/self.map.len();
+            if n > 1 {
+                let found = /*?error*/;
+            }
+            self.map.get(key).cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
             self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);

@@ -15,7 +15,7 @@ pub struct Kv<const N: usize> {
 mod missing_expression {
     use super::*;
     impl Store for Kv<1> {
-        async fn get(&self, key: &str) -> Option<String> {
+        async fn get(&self, /*?hover=str*/key: &str) -> Option<String> {
             let found = /*?error*/;
             self.map.get(key).cloned()
         }
@@ -69,7 +69,7 @@ mod field_not_typed_yet {
     use super::*;
     impl Store for Kv<6> {
         async fn get(&self, key: &str) -> Option<String> {
-            let found = self./*?error*/;
+            let found = self./*?error*//*?complete=map*/;
             self.map.get(key).cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
@@ -85,6 +85,22 @@ mod argument_missing {
             let n = /*?type=usize*/self.map.len();
             let found = self.map.get(key,/*?error*/ ,);
             found.cloned()
+        }
+        async fn put(&mut self, key: &str, value: String) {
+            self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
+        }
+    }
+}
+
+mod inside_a_nested_block {
+    use super::*;
+    impl Store for Kv<8> {
+        async fn get(&self, key: &str) -> Option<String> {
+            let n = /*?type=usize*/self.map.len();
+            if n > 1 {
+                let found = /*?error*/;
+            }
+            self.map.get(key).cloned()
         }
         async fn put(&mut self, key: &str, value: String) {
             self./*?complete=map*/map.insert(key.to_owned(), /*?type=String*/value);
