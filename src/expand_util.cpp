@@ -57,6 +57,7 @@ Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
   if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");
   Node node(kind);
+  node.children.reserve(tokens.size() - 1);  // `{}` gives way to `inner`
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (i == at) node.push(std::move(inner));
     if (i != at && i != at + 1) node.push(tokens[i]);

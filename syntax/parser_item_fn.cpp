@@ -127,6 +127,7 @@ Node parse_fn(Parser& p, Node n, ItemContext context) {
   p.push_visibility(n);
   if (p.failed()) return n;
   p.eat_keyword(n, "default");
+  n.children.reserve(n.children.size() + 2);  // the signature, and the body or `;`
   n.push(parse_signature(p, context == ItemContext::Trait ? ParamMode::Anonymous : ParamMode::Fn));
   if (p.failed()) return n;
   // A body may also arrive as a `$b:block` fragment, in an invisible group.
