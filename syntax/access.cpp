@@ -19,22 +19,28 @@ Token* first_ident(Node& n) {
   return nullptr;
 }
 
+// The child nodes that pass `test`, in order: counted first, so that the
+// list gets its room at once.
+template <class Test>
+Vec<Node*> child_nodes_if(Node& n, Test test) {
+  size_t count = 0;
+  for (auto& e : n.children)
+    if (e.node && test(*e.node)) ++count;
+  Vec<Node*> out;
+  out.reserve(count);
+  for (auto& e : n.children)
+    if (e.node && test(*e.node)) out.push_back(e.node.get());
+  return out;
+}
+
 }  // namespace
 
 // ---- generic helpers --------------------------------------------------------
 
-Vec<Node*> child_nodes(Node& n) {
-  Vec<Node*> out;
-  for (auto& e : n.children)
-    if (e.node) out.push_back(e.node.get());
-  return out;
-}
+Vec<Node*> child_nodes(Node& n) { return child_nodes_if(n, [](const Node&) { return true; }); }
 
 Vec<Node*> child_nodes(Node& n, Category c) {
-  Vec<Node*> out;
-  for (auto& e : n.children)
-    if (e.node && category(e.node->kind) == c) out.push_back(e.node.get());
-  return out;
+  return child_nodes_if(n, [c](const Node& child) { return category(child.kind) == c; });
 }
 
 Token* find_punct(Node& n, char c) {
@@ -126,10 +132,8 @@ Node* sig_ret(Node& sig) { return sig.find(NodeKind::RetType); }
 Node* sig_where(Node& sig) { return sig.find(NodeKind::WhereClause); }
 
 Vec<Node*> params(Node& param_list) {
-  Vec<Node*> out;
-  for (auto& e : param_list.children)
-    if (e.node && (e.node->is(NodeKind::SelfParam) || e.node->is(NodeKind::Param))) out.push_back(e.node.get());
-  return out;
+  return child_nodes_if(param_list,
+                        [](const Node& child) { return child.is(NodeKind::SelfParam) || child.is(NodeKind::Param); });
 }
 
 Node* receiver(Node& param_list) {
@@ -153,12 +157,9 @@ Element* ret_type_slot(Node& ret) { return first_slot(ret, Category::Type); }
 // ---- generics ----------------------------------------------------------------
 
 Vec<Node*> generic_params(Node& params) {
-  Vec<Node*> out;
-  for (auto& e : params.children)
-    if (e.node && (e.node->is(NodeKind::LifetimeParam) || e.node->is(NodeKind::TypeParam) ||
-                   e.node->is(NodeKind::ConstParam)))
-      out.push_back(e.node.get());
-  return out;
+  return child_nodes_if(params, [](const Node& child) {
+    return child.is(NodeKind::LifetimeParam) || child.is(NodeKind::TypeParam) || child.is(NodeKind::ConstParam);
+  });
 }
 
 Token* generics_lt(Node& params) {
@@ -214,10 +215,7 @@ const Node* trait_bound_path(const Node& bound) { return trait_bound_path(const_
 // ---- paths -------------------------------------------------------------------
 
 Vec<Node*> path_segments(Node& path) {
-  Vec<Node*> out;
-  for (auto& e : path.children)
-    if (e.node && e.node->is(NodeKind::PathSegment)) out.push_back(e.node.get());
-  return out;
+  return child_nodes_if(path, [](const Node& child) { return child.is(NodeKind::PathSegment); });
 }
 
 Vec<const Node*> path_segments(const Node& path) {

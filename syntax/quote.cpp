@@ -181,6 +181,8 @@ Quote::Hole& Quote::bind(std::string_view name) {
       return h;
     }
   }
+  // A quote lives for one expression and has a few holes: room for them at once.
+  if (holes_.empty()) holes_.reserve(4);
   holes_.push_back(Hole{});
   holes_.back().name = std::string(name);
   return holes_.back();
