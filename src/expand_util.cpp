@@ -52,6 +52,15 @@ void append_raw(syntax::Vec<Element>& into, TokenStream tokens) {
   if (!tokens.empty()) into.emplace_back(raw_node(NodeKind::TokenTree, std::move(tokens)));
 }
 
+void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
+  for (const Token& t : tmpl.tokens()) {
+    node.push(t);
+    Token& pushed = node.children.back().token;
+    pushed.span = span;
+    if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
+  }
+}
+
 Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {
   size_t at = 0;
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;

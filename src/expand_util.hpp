@@ -36,6 +36,10 @@ syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 // Appends the tokens to `into` as one raw node, unless there are none.
 void append_raw(syntax::Vec<syntax::Element>& into, syntax::TokenStream tokens);
 
+// Appends the template's tokens to the node's children, each carrying `span`
+// (a group's as its group span too), as `Template::at` gives them.
+void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
+
 // A `kind` node of the tokens, `inner` standing in place of their first empty
 // brace group `{}`.
 syntax::Node raw_around(syntax::NodeKind kind, const syntax::TokenStream& tokens, syntax::Node inner);
