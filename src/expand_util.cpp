@@ -35,10 +35,8 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-TokenStream quoted(const syntax::Quote& quote) {
-  TokenStream out;
-  if (syntax::Opt<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
-  return out;
+void append_quoted(TokenStream& out, const syntax::Quote& quote) {
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_fault(("corvane: " + error->first_text()).c_str());
 }
 
 Node raw_node(NodeKind kind, TokenStream tokens) {
