@@ -14,22 +14,30 @@ namespace syntax {
 
 class Text {
  public:
-  Text() noexcept { bytes_[kTag] = 0; }
+  Text() noexcept { clear_bytes(); }
   explicit Text(std::string_view s) { init(s); }
-  Text(const Text& other) { init(other.view()); }
+  // An inline text is copied as its 16 bytes; only a heap text allocates.
+  Text(const Text& other) {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (on_heap()) copy_heap();
+  }
   Text(Text&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    other.bytes_[kTag] = 0;
+    other.clear_bytes();
   }
   Text& operator=(const Text& other) {
-    if (this != &other) *this = other.view();
+    if (this != &other) {
+      release();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      if (on_heap()) copy_heap();
+    }
     return *this;
   }
   Text& operator=(Text&& other) noexcept {
     if (this != &other) {
       release();
       std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-      other.bytes_[kTag] = 0;
+      other.clear_bytes();
     }
     return *this;
   }
@@ -41,9 +49,12 @@ class Text {
 
   const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
   size_t size() const { return on_heap() ? heap_size() : bytes_[kTag]; }
-  bool empty() const { return size() == 0; }
+  bool empty() const { return bytes_[kTag] == 0; }
   char operator[](size_t i) const { return data()[i]; }
-  std::string_view view() const { return std::string_view(data(), size()); }
+  std::string_view view() const {
+    if (on_heap()) return std::string_view(heap_data(), heap_size());
+    return std::string_view(reinterpret_cast<const char*>(bytes_), bytes_[kTag]);
+  }
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   std::string_view substr(size_t pos, size_t n = std::string_view::npos) const { return view().substr(pos, n); }
@@ -53,7 +64,17 @@ class Text {
   void assign(const char* s, size_t n) { *this = std::string_view(s, n); }
   void clear() { *this = Text(); }
 
-  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  // Two inline texts are equal when their 16 bytes are: the bytes past the
+  // text are always zero, and the size is the last byte.
+  friend bool operator==(const Text& a, const Text& b) {
+    if (a.on_heap() || b.on_heap()) return a.view() == b.view();
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.bytes_, 8);
+    std::memcpy(&a1, a.bytes_ + 8, 8);
+    std::memcpy(&b0, b.bytes_, 8);
+    std::memcpy(&b1, b.bytes_ + 8, 8);
+    return a0 == b0 && a1 == b1;
+  }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
   friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
   friend std::string operator+(const Text& a, std::string_view b) { return a.str().append(b); }
@@ -79,12 +100,19 @@ class Text {
     std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
     return n;
   }
+  void clear_bytes() { std::memset(bytes_, 0, sizeof bytes_); }
   void init(std::string_view s) {
+    clear_bytes();
     if (s.size() <= kInline) {
       std::memcpy(bytes_, s.data(), s.size());
       bytes_[kTag] = static_cast<uint8_t>(s.size());
       return;
     }
+    set_heap(s);
+  }
+  // The heap block is the text's own: a copy gets a block of its own.
+  void copy_heap() { set_heap(std::string_view(heap_data(), heap_size())); }
+  void set_heap(std::string_view s) {
     char* p = new char[s.size()];
     std::memcpy(p, s.data(), s.size());
     uint32_t n = static_cast<uint32_t>(s.size());
@@ -93,8 +121,11 @@ class Text {
     bytes_[kTag] = kHeap;
   }
   void release() {
-    if (on_heap()) delete[] heap_data();
-    bytes_[kTag] = 0;
+    if (on_heap()) release_heap();
+  }
+  void release_heap() {
+    delete[] heap_data();
+    clear_bytes();
   }
 
   uint8_t bytes_[16];
