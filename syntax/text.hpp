@@ -1,6 +1,7 @@
 // The text of one token, in 16 bytes: up to 15 bytes are kept inside it (every
 // keyword, punct and nearly every identifier of real code), longer text
-// (string literals, long names) in one heap block of its own. A std::string
+// (string literals, long names) in the current arena, or without one in a
+// heap block of its own. A std::string
 // would take twice the room in every token and every child slot of the tree,
 // and twice the work to copy.
 #pragma once
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "arena.hpp"
 
 namespace syntax {
 
@@ -39,9 +42,11 @@ class Text {
   }
   ~Text() { release(); }
 
-  const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
-  size_t size() const { return on_heap() ? heap_size() : bytes_[kTag]; }
+  const char* data() const { return kept_outside() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
+  size_t size() const { return kept_outside() ? heap_size() : bytes_[kTag]; }
   bool empty() const { return size() == 0; }
+  // Whether the bytes lie in an arena (and go with it).
+  bool in_arena() const { return bytes_[kTag] == kArena; }
   char operator[](size_t i) const { return data()[i]; }
   std::string_view view() const { return std::string_view(data(), size()); }
   operator std::string_view() const { return view(); }
@@ -67,8 +72,9 @@ class Text {
   static constexpr size_t kInline = 15;
   static constexpr size_t kTag = 15;       // the inline size, or kHeap
   static constexpr uint8_t kHeap = 0xff;   // the pointer, then the 32-bit size
+  static constexpr uint8_t kArena = 0xfe;  // the same, the bytes owned by an arena
 
-  bool on_heap() const { return bytes_[kTag] == kHeap; }
+  bool kept_outside() const { return bytes_[kTag] >= kArena; }
   const char* heap_data() const {
     const char* p;
     std::memcpy(&p, bytes_, sizeof p);
@@ -85,15 +91,16 @@ class Text {
       bytes_[kTag] = static_cast<uint8_t>(s.size());
       return;
     }
-    char* p = new char[s.size()];
+    Arena* arena = current_arena();
+    char* p = arena != nullptr ? static_cast<char*>(arena->allocate(s.size())) : new char[s.size()];
     std::memcpy(p, s.data(), s.size());
     uint32_t n = static_cast<uint32_t>(s.size());
     std::memcpy(bytes_, &p, sizeof p);
     std::memcpy(bytes_ + sizeof p, &n, sizeof n);
-    bytes_[kTag] = kHeap;
+    bytes_[kTag] = arena != nullptr ? kArena : kHeap;
   }
   void release() {
-    if (on_heap()) delete[] heap_data();
+    if (bytes_[kTag] == kHeap) delete[] heap_data();
     bytes_[kTag] = 0;
   }
 
