@@ -68,6 +68,21 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
   return true;
 }
 
+// The expansion with its trees and token texts in an arena, all freed at once
+// as it returns, before the records are written: the output's texts are
+// moved out of it first.
+TokenStream expand_in_arena(const TokenStream& args, const syntax::TokenBuffer& item, Host host) {
+  syntax::Arena arena;
+  TokenStream output;
+  {
+    syntax::ArenaScope in_arena(&arena);
+    output = expand_attribute(args, item, host);
+  }
+  for (Token& t : output)
+    if (t.text.in_arena()) t.text = syntax::Text(t.text.view());
+  return output;
+}
+
 void publish(ResultStorage* storage, CorvaneResult* result) {
   result->owner = storage;
   if (!storage->fault.empty()) {
@@ -90,8 +105,7 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     return;
   }
   const syntax::TokenBuffer buffer(std::move(input));
-  TokenStream output =
-      expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler);
+  TokenStream output = expand_in_arena(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler);
   bool unchanged = buffer.tokens() == output;
   if (!unchanged) write_records(output, copied_groups(buffer.tokens(), output), storage->tokens, storage->text);
   publish(storage, result);
