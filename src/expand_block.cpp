@@ -28,15 +28,6 @@ void append_tokens(TokenStream& out, const TokenStream& more) { out.insert(out.e
 
 TokenStream token_if_present(const Token* token) { return token == nullptr ? TokenStream{} : TokenStream{*token}; }
 
-// `let [mut] name = value;`
-TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token& value) {
-  static const syntax::Template let_template("let #mut #name = #value;");
-  return quoted(syntax::Quote(let_template)
-                    .with("mut", token_if_present(mut_keyword))
-                    .with("name", name)
-                    .with("value", value));
-}
-
 // The signature's argument `name` as the value of its binding statement: the
 // macro's use of it, placed where it is written (the signature's own copy is
 // the macro's too). The binding's name is the variable the body uses, which
@@ -64,12 +55,47 @@ bool is_lint_level_attr(Node& attr) {
   return false;
 }
 
+// Where the binding statements of one parameter go: after what the future's
+// head already holds, each after the parameter's `cfg`s, the last one also
+// after its lint levels.
+class Bindings {
+ public:
+  Bindings(TokenStream& out, Node& param) : out_(out) {
+    for (Node* attr : syntax::child_nodes(param)) {
+      if (!attr->is(NodeKind::Attr)) continue;
+      if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs_);
+      if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels_);
+    }
+  }
+
+  void statement(const syntax::Quote& stmt, bool is_last) {
+    append_tokens(out_, cfgs_);
+    if (is_last) append_tokens(out_, lint_levels_);
+    append_quoted(out_, stmt);
+  }
+
+  // `let [mut] name = value;`
+  void let(const Token* mut_keyword, const Token& name, const Token& value, bool is_last) {
+    static const syntax::Template let_template("let #mut #name = #value;");
+    statement(syntax::Quote(let_template)
+                  .with("mut", token_if_present(mut_keyword))
+                  .with("name", name)
+                  .with("value", value),
+              is_last);
+  }
+
+ private:
+  TokenStream& out_;
+  TokenStream cfgs_;
+  TokenStream lint_levels_;
+};
+
 // `let _ = &self;`: the body's own `self` names the receiver, but a body that
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
-TokenStream receiver_binding(Node& receiver) {
+void receiver_binding(Node& receiver, TokenStream& out) {
   static const syntax::Template receiver_template("let _ = &#self;");
-  return quoted(syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
+  append_quoted(out, syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
 }
 
 // Whether the body names `name` anywhere, inside macro invocations too.
@@ -89,57 +115,50 @@ Token binding_name(const Token& name, const Node& body) {
   return underscored && !body_names(body, name) ? argument(name) : name;
 }
 
-syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
+void ident_binding(Node& pat, const Node& body, Bindings& out) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  if (syntax::pat_ident_ref(pat) == nullptr)
-    return {let_binding(mut_keyword, binding_name(name, body), argument(name))};
+  if (syntax::pat_ident_ref(pat) == nullptr) {
+    out.let(mut_keyword, binding_name(name, body), argument(name), true);
+    return;
+  }
   // The signature loses `ref`, so the body would see a value where it was
   // written to see a reference; the reference is taken here instead, to the
   // future's own variable, which lives until the body ends. That variable is
   // the macro's, so that no lint takes the reference for a shadow of it.
   static const syntax::Template ref_template("let #name = &#mut #owned;");
   Token owned = argument(name);
-  return {let_binding(mut_keyword, owned, owned),
-          quoted(syntax::Quote(ref_template)
-                     .with("mut", token_if_present(mut_keyword))
-                     .with("name", binding_name(name, body))
-                     .with("owned", owned))};
+  out.let(mut_keyword, owned, owned, false);
+  out.statement(syntax::Quote(ref_template)
+                    .with("mut", token_if_present(mut_keyword))
+                    .with("name", binding_name(name, body))
+                    .with("owned", owned),
+                true);
 }
 
 // The argument becomes a variable of the future before the pattern takes it
 // apart, so what the pattern leaves unbound lives until the body ends.
-syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
+void pattern_binding(Node& pat, size_t index, Bindings& out) {
   Token positional = positional_arg(index, pat);
   Token mut_keyword = syntax::make_ident("mut", call_site());
-  syntax::Vec<TokenStream> out{let_binding(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional)};
+  bool binds_parts = !pat.is(NodeKind::PatWild);
+  out.let(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional, !binds_parts);
   static const syntax::Template pattern_template("let #pat = #n;");
-  if (!pat.is(NodeKind::PatWild))
-    out.push_back(quoted(syntax::Quote(pattern_template).with("pat", pat).with("n", positional)));
-  return out;
+  if (binds_parts) out.statement(syntax::Quote(pattern_template).with("pat", pat).with("n", positional), true);
 }
 
-// The binding statements of a typed parameter: none for one the future takes
-// as it is.
-TokenStream param_binding(Node& param, size_t index, const Node& body) {
+// Appends the binding statements of a typed parameter: none for one the
+// future takes as it is.
+void param_binding(Node& param, size_t index, const Node& body, TokenStream& out) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
-  TokenStream out;
-  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
-  TokenStream cfgs;
-  TokenStream lint_levels;
-  for (Node* attr : syntax::child_nodes(param)) {
-    if (!attr->is(NodeKind::Attr)) continue;
-    if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
-    if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
+  Bindings bindings(out, param);
+  if (binds_one_name(*pat)) {
+    ident_binding(*pat, body, bindings);
+  } else {
+    pattern_binding(*pat, index, bindings);
   }
-  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat, body) : pattern_binding(*pat, index);
-  for (size_t i = 0; i < stmts.size(); ++i) {
-    append_tokens(out, cfgs);
-    if (i + 1 == stmts.size()) append_tokens(out, lint_levels);
-    append_tokens(out, stmts[i]);
-  }
-  return out;
 }
 
 Node block_expr(Node block) {
@@ -163,24 +182,24 @@ Node body_value(Node body, Span body_end) {
 // `return` inside the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-TokenStream return_type_guard(const Node& r2) {
+void return_type_guard(const Node& r2, TokenStream& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
   Span at = syntax::resolved_at_mixed_site(r2.span());
-  return quoted(syntax::Quote(guard_template)
-                    .with("r2", r2)
-                    .with("ret", syntax::make_ident("__ret", at))
-                    .with("return", syntax::make_ident("return", at)));
+  append_quoted(out, syntax::Quote(guard_template)
+                         .with("r2", r2)
+                         .with("ret", syntax::make_ident("__ret", at))
+                         .with("return", syntax::make_ident("return", at)));
 }
 
 // `if false { return; }`: the same for a method without a return type, at
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-TokenStream unit_return_guard(Span params_end) {
+void unit_return_guard(Span params_end, TokenStream& out) {
   static const syntax::Template guard_template("if false { #return; }");
-  return quoted(syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
-                    .with("return", syntax::make_ident("return", params_end)));
+  append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
+                         .with("return", syntax::make_ident("return", params_end)));
 }
 
 class ReplaceImplTraitWithInfer : public syntax::Walker {
@@ -279,14 +298,29 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   const Token* async_keyword = syntax::sig_async(sig);
   if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
 
-  // One binding statement per parameter, in order.
   syntax::Vec<Node*> params = syntax::params(*syntax::sig_params(sig));
   Node* receiver = syntax::receiver(*syntax::sig_params(sig));
-  syntax::Vec<TokenStream> bindings;
-  for (size_t i = 0; i < params.size(); ++i)
-    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i, block));
-  TokenStream all_bindings;
-  for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
+
+  Node* ret = syntax::sig_ret(sig);
+  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
+  // What comes before the body, as one run of tokens: a guard of the return
+  // type, then one binding statement per parameter, in order.
+  bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
+  TokenStream head;
+  if (written == nullptr) {
+    unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
+  } else if (guarded) {
+    Node r2 = *written;
+    replace_impl_trait_with_infer(r2);
+    return_type_guard(r2, head);
+  }
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (params[i] == receiver) {
+      receiver_binding(*params[i], head);
+    } else {
+      param_binding(*params[i], i, block, head);
+    }
+  }
 
   // A body passed in as a `$b:block` fragment sits in an invisible group
   // around its braces; the braces alone delimit the rewritten body.
@@ -309,29 +343,16 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Element open = block.children.front();
   Element close = block.children.back();
   Node body = std::move(block);
-  Node* ret = syntax::sig_ret(sig);
-  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
-  if (written == nullptr) {
-    TokenStream head = unit_return_guard(syntax::sig_params(sig)->last_token()->span);
-    append_tokens(head, all_bindings);
+  if (guarded) {
     append_raw(inner, std::move(head));
     inner.emplace_back(body_value(std::move(body), close.token.span));
-  } else if (contains_associated_type_impl_trait(context, *written)) {
-    if (bindings.empty()) {
-      for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
-    } else {
-      append_raw(inner, std::move(all_bindings));
-      Node tail(NodeKind::ExprStmt);
-      tail.push(block_expr(std::move(body)));
-      inner.emplace_back(std::move(tail));
-    }
+  } else if (params.empty()) {
+    for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
   } else {
-    Node r2 = *written;
-    replace_impl_trait_with_infer(r2);
-    TokenStream head = return_type_guard(r2);
-    append_tokens(head, all_bindings);
     append_raw(inner, std::move(head));
-    inner.emplace_back(body_value(std::move(body), close.token.span));
+    Node tail(NodeKind::ExprStmt);
+    tail.push(block_expr(std::move(body)));
+    inner.emplace_back(std::move(tail));
   }
 
   // The block's one statement is the pinned future.

@@ -276,38 +276,59 @@ void rewrite_param_pattern(Node& param, size_t index) {
 // the parameters. Written both ways, it would make the compiler warn that the
 // signature names a lifetime it also elides, a mismatch the user did not
 // write; as the macro's own tokens they are not held against the user.
-void elided_lifetimes_generated(TokenStream& ret) {
-  for (size_t i = 0; i < ret.size(); ++i) {
-    bool bare_ref = ret[i].is_punct('&') && !(i + 1 < ret.size() && ret[i + 1].is_punct('\''));
-    bool anonymous = ret[i].is_punct('\'') && i + 1 < ret.size() && ret[i + 1].is_ident("_");
-    if (bare_ref) ret[i].span = syntax::generated_at(ret[i].span);
-    if (anonymous) {
-      ret[i].span = syntax::generated_at(ret[i].span);
-      ret[i + 1].span = syntax::generated_at(ret[i + 1].span);
+// A bare `&` and both tokens of `'_` become the macro's.
+class ElidedLifetimesGenerated : public syntax::BoundedWalker {
+ public:
+  void visit_token(Token& token) override {
+    if (previous_ != nullptr && previous_->is_punct('&') && !token.is_punct('\'')) make_generated(*previous_);
+    if (previous_ != nullptr && previous_->is_punct('\'') && token.is_ident("_")) {
+      make_generated(*previous_);
+      make_generated(token);
     }
+    previous_ = &token;
   }
+  // After the walk: a `&` that ends the type.
+  void finish() {
+    if (previous_ != nullptr && previous_->is_punct('&')) make_generated(*previous_);
+  }
+
+ private:
+  static void make_generated(Token& token) { token.span = syntax::generated_at(token.span); }
+  Token* previous_ = nullptr;
+};
+
+void elided_lifetimes_generated(Node& type) {
+  ElidedLifetimesGenerated walker;
+  walker.visit(type);
+  walker.finish();
 }
 
-// `sig_end` is the last token the user wrote of the signature: the future
-// type ends there, when it ends the signature (see `end_signature_as_written`).
-Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end, std::string_view future) {
-  static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
-  static const syntax::Template sendable(
-      "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
-  TokenStream lifetime;
+// `::core::pin::Pin<Box<dyn ::core::future::Future<Output = R> + ::core::marker::Send + 'corvane>>`
+// around R, the return type (moved in as it is). `sig_end` is the last token
+// the user wrote of the signature: the future type ends there, when it ends
+// the signature (see `end_signature_as_written`).
+Node future_return_type(Node output, bool is_local, Span span, Span sig_end, std::string_view future) {
+  static const syntax::Template head("::core::pin::Pin<Box<dyn ::core::future::Future<Output =");
+  static const syntax::Template local_bounds("> +");
+  static const syntax::Template sendable_bounds("> + ::core::marker::Send +");
+  static const syntax::Template tail(">>");
+  const syntax::Template& bounds = is_local ? local_bounds : sendable_bounds;
   Span at = syntax::generated_at(span);
-  syntax::append_lifetime(lifetime, future, at);
+  Node type(NodeKind::TypeVerbatim);
+  type.children.reserve(head.tokens().size() + 1 + bounds.tokens().size() + 2 + tail.tokens().size());
+  push_template(type, head, at);
   // R's last token is written alone: joined to the template's `>`, rustc
   // would read one `>>` token, spanned by both and so the macro's, and R's
   // paths would end in it, out of reach of the lints on paths.
-  if (!ret.empty()) ret.back().spacing = Spacing::Alone;
-  syntax::Quote quote(is_local ? local : sendable, at);
-  quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
-  TokenStream tokens = quoted(quote);
+  const_cast<Token*>(output.last_token())->spacing = Spacing::Alone;
+  type.push(std::move(output));
+  push_template(type, bounds, at);
+  type.push(syntax::make_punct('\'', Spacing::Joint, at));
+  type.push(syntax::make_ident(future, at));
   // Both of the closing `>>`: the parser reads them as one token, spanned by
   // both.
-  for (size_t i = tokens.size() - 2; i < tokens.size(); ++i) tokens[i].span = sig_end;
-  return raw_node(NodeKind::TypeVerbatim, std::move(tokens));
+  push_template(type, tail, sig_end);
+  return type;
 }
 
 // rustc spans a signature from `fn` to its last token, and a span joining a
@@ -350,27 +371,19 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   Node& param_list = *syntax::sig_params(sig);
 
-  // The return type as written, before any later step touches types. The
-  // future type made from it carries its span, so that a mismatch with the
-  // trait is reported at the type the user wrote, not at the attribute; with
-  // none written, at the end of the parameter list, where it would stand.
-  TokenStream arrow;
-  TokenStream ret;
+  // The return type as written: the future type made from it carries its
+  // span, so that a mismatch with the trait is reported at the type the user
+  // wrote, not at the attribute; with none written, at the end of the
+  // parameter list, where it would stand.
+  Node* written_type = syntax::sig_ret(sig) != nullptr ? syntax::ret_type(*syntax::sig_ret(sig)) : nullptr;
   Span ret_span;
   Span sig_end;
-  if (Node* written = syntax::sig_ret(sig)) {
-    size_t at = syntax::index_of_token(*written, syntax::ret_arrow(*written));
-    arrow = {written->children[at].token, written->children[at + 1].token};
-    ret = syntax::print(*syntax::ret_type(*written));
-    ret_span = syntax::ret_type(*written)->span();
-    sig_end = syntax::ret_type(*written)->last_token()->span;
+  if (written_type != nullptr) {
+    ret_span = written_type->span();
+    sig_end = written_type->last_token()->span;
   } else {
-    static const syntax::Template arrow_template("->");
-    static const syntax::Template unit_template("()");
     sig_end = param_list.last_token()->span;
     ret_span = syntax::generated_at(sig_end);
-    arrow = arrow_template.at(ret_span);
-    ret = unit_template.at(ret_span);
   }
 
   syntax::Vec<Node*> params = syntax::params(param_list);
@@ -390,7 +403,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     }
   }
   if (receiver_elided || (lifetimes.elided.size() == 1 && lifetimes.explicit_lifetimes.empty()))
-    elided_lifetimes_generated(ret);
+    if (written_type != nullptr) elided_lifetimes_generated(*written_type);
 
   // The method's own generic parameters outlive the future ...
   if (Node* generics = syntax::sig_generics(sig)) {
@@ -451,14 +464,19 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait(future).visit(*type);
   }
 
-  // The pinned boxed future.
-  Node ret_type(NodeKind::RetType);
-  ret_type.children.reserve(arrow.size() + 1);
-  for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, sig_end, future));
-  if (Node* written = syntax::sig_ret(sig)) {
-    *written = std::move(ret_type);
+  // The pinned boxed future, around the return type as written or `()`.
+  if (written_type != nullptr) {
+    Element& slot = *syntax::ret_type_slot(*syntax::sig_ret(sig));
+    *slot.node = future_return_type(std::move(*slot.node), is_local, ret_span, sig_end, future);
   } else {
+    static const syntax::Template arrow("->");
+    static const syntax::Template unit("()");
+    Node output(NodeKind::TypeTuple);
+    push_template(output, unit, ret_span);
+    Node ret_type(NodeKind::RetType);
+    ret_type.children.reserve(arrow.tokens().size() + 1);
+    push_template(ret_type, arrow, ret_span);
+    ret_type.push(future_return_type(std::move(output), is_local, ret_span, sig_end, future));
     syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
   }
   end_signature_as_written(sig, sig_end, has_body);

@@ -35,10 +35,8 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-TokenStream quoted(const syntax::Quote& quote) {
-  TokenStream out;
-  if (syntax::Opt<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
-  return out;
+void append_quoted(TokenStream& out, const syntax::Quote& quote) {
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_fault(("corvane: " + error->first_text()).c_str());
 }
 
 Node raw_node(NodeKind kind, TokenStream tokens) {
@@ -50,6 +48,15 @@ Node raw_node(NodeKind kind, TokenStream tokens) {
 
 void append_raw(syntax::Vec<Element>& into, TokenStream tokens) {
   if (!tokens.empty()) into.emplace_back(raw_node(NodeKind::TokenTree, std::move(tokens)));
+}
+
+void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
+  for (const Token& t : tmpl.tokens()) {
+    node.push(t);
+    Token& pushed = node.children.back().token;
+    pushed.span = span;
+    if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
+  }
 }
 
 Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {

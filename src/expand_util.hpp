@@ -24,9 +24,9 @@ bool binds_one_name(syntax::Node& pat);
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 
-// The tokens of a quote whose template is fixed by this crate; raises
+// Appends the tokens of a quote whose template is fixed by this crate; raises
 // a fault with the quote's message when it cannot be expanded.
-syntax::TokenStream quoted(const syntax::Quote& quote);
+void append_quoted(syntax::TokenStream& out, const syntax::Quote& quote);
 
 // Generated code is kept as the tokens it is made of: it is printed once with
 // the rest of the item and never read again (the fuzz target reads the whole
@@ -35,6 +35,10 @@ syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 
 // Appends the tokens to `into` as one raw node, unless there are none.
 void append_raw(syntax::Vec<syntax::Element>& into, syntax::TokenStream tokens);
+
+// Appends the template's tokens to the node's children, each carrying `span`
+// (a group's as its group span too), as `Template::at` gives them.
+void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
 
 // A `kind` node of the tokens, `inner` standing in place of their first empty
 // brace group `{}`.

@@ -224,18 +224,24 @@ Quote& Quote::with_list(std::string_view name, const Vec<Node>& nodes) {
 
 Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
+  return append_to(out);
+}
+
+Opt<Error> Quote::append_to(TokenStream& out) const {
   if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
   Expander x(template_->tokens(), out, span_);
   // Room for the whole expansion at once when no hole repeats.
-  size_t expanded = template_->tokens().size();
+  size_t before = out.size();
+  size_t expanded = before + template_->tokens().size();
   x.values.reserve(holes_.size());
   for (const Hole& h : holes_) {
     x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
     expanded += h.tokens.size();
   }
-  out.reserve(expanded);
+  // Geometric growth still, for callers that expand many quotes into one stream.
+  if (expanded > out.capacity()) out.reserve(expanded > 2 * out.capacity() ? expanded : 2 * out.capacity());
   Opt<Error> e = x.run();
-  if (e) out.clear();
+  if (e) out.resize(before);
   return e;
 }
 

@@ -70,6 +70,9 @@ class Quote {
 
   // The expanded tokens.
   Opt<Error> tokens(TokenStream& out) const;
+  // The expanded tokens after those `out` holds; after an error, `out` is as
+  // it was.
+  Opt<Error> append_to(TokenStream& out) const;
 
  private:
   struct Hole {

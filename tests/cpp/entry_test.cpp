@@ -446,7 +446,10 @@ TEST(Abi, FaultsUnwindThroughTheCoreWithTheirMessage) {
     }
     return "(nothing raised)";
   };
-  EXPECT_EQ(message_of([] { corvane::quoted(syntax::Quote("f(#missing)")); }),
+  EXPECT_EQ(message_of([] {
+              syntax::TokenStream out;
+              corvane::append_quoted(out, syntax::Quote("f(#missing)"));
+            }),
             "corvane: internal error in a code template: no value for `#missing`");
   EXPECT_EQ(message_of([] { corvane::raise_fault(std::string(5000, 'x').c_str()); }), std::string(1023, 'x'));
 }
