@@ -26,13 +26,17 @@ constexpr uint8_t kSourceRecord = 5;
 // as single tokens.
 constexpr size_t kShortestRun = 4;
 
-// The small helpers on the way of every output token are declared inline:
-// the build's -Og inlines no other function.
-inline bool at_call_site(const Token& t) { return t.span == syntax::call_site(); }
+// The small helpers on the way of every output token are declared inline
+// and written field by field: the build's -Og inlines nothing larger.
+inline bool at_call_site(const Token& t) {
+  return t.span.lo == syntax::kCallSiteHandle && t.span.hi == syntax::kCallSiteHandle && !t.span.mixed_site &&
+         !t.span.generated;
+}
 
-inline CorvaneSpan record_span(syntax::Span s) {
-  uint32_t hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
-  return CorvaneSpan{s.lo, s.hi, hygiene};
+inline void set_record_span(CorvaneSpan& out, const syntax::Span& s) {
+  out.lo = s.lo;
+  out.hi = s.hi;
+  out.hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
 }
 
 bool is_ascii_word(std::string_view s) {
@@ -177,8 +181,8 @@ class RecordWriter {
     r.delimiter = static_cast<uint8_t>(t.delimiter);
     r.spacing = static_cast<uint8_t>(t.spacing);
     r.copied = copied;
-    r.span = record_span(t.span);
-    r.group_span = record_span(t.group_span);
+    set_record_span(r.span, t.span);
+    set_record_span(r.group_span, t.group_span);
     r.text_offset = offset();
     if (!t.text.empty()) put_text(t.text.data(), t.text.size());
     r.text_len = offset() - r.text_offset;
