@@ -794,7 +794,7 @@ impl Level {
 
 /// Rebuilds the output stream with an explicit stack of open groups.
 fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
-    let spans = &host.spans[..];
+    let mut spans = SpanTable::new(&host.spans);
     let mut current = Level::default();
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
     let mut lexed = LexedRuns { runs: Vec::new(), respan: host.editor };
@@ -809,7 +809,7 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
             .unwrap_or_else(|| internal_error("token text out of range"));
         match token.kind {
             IDENT => {
-                let span = resolve(spans, token.span);
+                let span = spans.resolve(token.span);
                 current.trees.push(TokenTree::Ident(match body.strip_prefix("r#") {
                     Some(raw) => Ident::new_raw(raw, span),
                     None => Ident::new(body, span),
@@ -822,20 +822,20 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                 };
                 let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(c, spacing);
-                punct.set_span(resolve(spans, token.span));
+                punct.set_span(spans.resolve(token.span));
                 current.trees.push(TokenTree::Punct(punct));
             }
             LITERAL => {
                 let mut literal: Literal =
                     body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal")));
-                literal.set_span(resolve(spans, token.span));
+                literal.set_span(spans.resolve(token.span));
                 current.trees.push(TokenTree::Literal(literal));
             }
             SOURCE => {
                 current.push_stream(lexed.get(token.text_offset, body));
             }
             OPEN => {
-                let whole = resolve(spans, token.group_span);
+                let whole = spans.resolve(token.group_span);
                 open.push((std::mem::take(&mut current), delimiter_from(token.delimiter), whole));
             }
             CLOSE => {
@@ -933,16 +933,33 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
     }
 }
 
+/// Every input span by handle, and the spans re-resolved from them so far.
 /// `join` is not available on stable Rust, so a span range resolves to its
 /// first token's span. A re-resolved span keeps that location and takes the
 /// expansion's own context, by which the compiler tells generated tokens
-/// from the user's.
-fn resolve(spans: &[Span], span: RawSpan) -> Span {
-    let base = *spans.get(span.lo as usize).unwrap_or_else(|| internal_error("span handle out of range"));
-    match span.hygiene {
-        MIXED_SITE => Span::mixed_site().located_at(base),
-        CALL_SITE => Span::call_site().located_at(base),
-        _ => base,
+/// from the user's; each (handle, context) is resolved once, since every
+/// resolution is a call into the compiler and the core names the same
+/// handles again and again.
+struct SpanTable<'a> {
+    spans: &'a [Span],
+    at_mixed_site: Vec<Option<Span>>,
+    at_call_site: Vec<Option<Span>>,
+}
+
+impl<'a> SpanTable<'a> {
+    fn new(spans: &'a [Span]) -> SpanTable<'a> {
+        SpanTable { spans, at_mixed_site: vec![None; spans.len()], at_call_site: vec![None; spans.len()] }
+    }
+
+    fn resolve(&mut self, span: RawSpan) -> Span {
+        let index = span.lo as usize;
+        let base = *self.spans.get(index).unwrap_or_else(|| internal_error("span handle out of range"));
+        let (resolved, context) = match span.hygiene {
+            MIXED_SITE => (&mut self.at_mixed_site[index], Span::mixed_site as fn() -> Span),
+            CALL_SITE => (&mut self.at_call_site[index], Span::call_site as fn() -> Span),
+            _ => return base,
+        };
+        *resolved.get_or_insert_with(|| context().located_at(base))
     }
 }
 
