@@ -49,8 +49,10 @@ bool is_ascii_word(std::string_view s) {
 // Names that the host lexes back as the same identifier. Non-ASCII names are
 // left to the host's own constructor (it normalises them), and so are raw
 // names that cannot be raw.
+inline bool is_raw(std::string_view name) { return name.size() > 1 && name[0] == 'r' && name[1] == '#'; }
+
 bool lexes_as_ident(std::string_view text) {
-  if (text.substr(0, 2) != "r#") return is_ascii_word(text);
+  if (!is_raw(text)) return is_ascii_word(text);
   std::string_view name = text.substr(2);
   return is_ascii_word(name) && name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
 }
@@ -75,7 +77,7 @@ bool leaf_in_run(const TokenRefs& out, size_t i, bool next_ok) {
       if (t.spacing == Spacing::Alone) return c != '\'';
       if (!next_ok || i + 1 >= out.size()) return false;
       const Token& next = *out[i + 1];
-      if (c == '\'') return next.is_ident() && next.text.substr(0, 2) != "r#";
+      if (c == '\'') return next.is_ident() && !is_raw(next.text);
       if (!next.is_punct() || next.text[0] == '\'') return false;
       return !(c == '/' && (next.text[0] == '/' || next.text[0] == '*'));
     }
