@@ -24,7 +24,9 @@ using syntax::TokenStream;
 
 namespace {
 
-void append_tokens(TokenStream& out, const TokenStream& more) { out.insert(out.end(), more.begin(), more.end()); }
+void append_tokens(Node& out, const TokenStream& more) {
+  for (const Token& t : more) out.push(t);
+}
 
 TokenStream token_if_present(const Token* token) { return token == nullptr ? TokenStream{} : TokenStream{*token}; }
 
@@ -60,7 +62,7 @@ bool is_lint_level_attr(Node& attr) {
 // after its lint levels.
 class Bindings {
  public:
-  Bindings(TokenStream& out, Node& param) : out_(out) {
+  Bindings(Node& out, Node& param) : out_(out) {
     for (Node* attr : syntax::child_nodes(param)) {
       if (!attr->is(NodeKind::Attr)) continue;
       if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs_);
@@ -85,7 +87,7 @@ class Bindings {
   }
 
  private:
-  TokenStream& out_;
+  Node& out_;
   TokenStream cfgs_;
   TokenStream lint_levels_;
 };
@@ -93,7 +95,7 @@ class Bindings {
 // `let _ = &self;`: the body's own `self` names the receiver, but a body that
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
-void receiver_binding(Node& receiver, TokenStream& out) {
+void receiver_binding(Node& receiver, Node& out) {
   static const syntax::Template receiver_template("let _ = &#self;");
   append_quoted(out, syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
 }
@@ -149,7 +151,7 @@ void pattern_binding(Node& pat, size_t index, Bindings& out) {
 
 // Appends the binding statements of a typed parameter: none for one the
 // future takes as it is.
-void param_binding(Node& param, size_t index, const Node& body, TokenStream& out) {
+void param_binding(Node& param, size_t index, const Node& body, Node& out) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
   if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
@@ -182,7 +184,7 @@ Node body_value(Node body, Span body_end) {
 // `return` inside the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-void return_type_guard(const Node& r2, TokenStream& out) {
+void return_type_guard(const Node& r2, Node& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
   Span at = syntax::resolved_at_mixed_site(r2.span());
@@ -196,7 +198,7 @@ void return_type_guard(const Node& r2, TokenStream& out) {
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-void unit_return_guard(Span params_end, TokenStream& out) {
+void unit_return_guard(Span params_end, Node& out) {
   static const syntax::Template guard_template("if false { #return; }");
   append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
                          .with("return", syntax::make_ident("return", params_end)));
@@ -306,7 +308,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // What comes before the body, as one run of tokens: a guard of the return
   // type, then one binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
-  TokenStream head;
+  Node head(NodeKind::TokenTree);
   if (written == nullptr) {
     unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
   } else if (guarded) {
@@ -344,12 +346,12 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Element close = block.children.back();
   Node body = std::move(block);
   if (guarded) {
-    append_raw(inner, std::move(head));
+    append_nonempty(inner, std::move(head));
     inner.emplace_back(body_value(std::move(body), close.token.span));
   } else if (params.empty()) {
     for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
   } else {
-    append_raw(inner, std::move(head));
+    append_nonempty(inner, std::move(head));
     Node tail(NodeKind::ExprStmt);
     tail.push(block_expr(std::move(body)));
     inner.emplace_back(std::move(tail));

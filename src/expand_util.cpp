@@ -35,8 +35,18 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+namespace {
+
+void raise_quote_fault(const syntax::Error& error) { raise_fault(("corvane: " + error.first_text()).c_str()); }
+
+}  // namespace
+
 void append_quoted(TokenStream& out, const syntax::Quote& quote) {
-  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_fault(("corvane: " + error->first_text()).c_str());
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
+}
+
+void append_quoted(Node& out, const syntax::Quote& quote) {
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
 }
 
 Node raw_node(NodeKind kind, TokenStream tokens) {
@@ -46,8 +56,8 @@ Node raw_node(NodeKind kind, TokenStream tokens) {
   return node;
 }
 
-void append_raw(syntax::Vec<Element>& into, TokenStream tokens) {
-  if (!tokens.empty()) into.emplace_back(raw_node(NodeKind::TokenTree, std::move(tokens)));
+void append_nonempty(syntax::Vec<Element>& into, Node node) {
+  if (!node.children.empty()) into.emplace_back(std::move(node));
 }
 
 void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {

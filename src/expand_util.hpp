@@ -27,14 +27,15 @@ void erase_token(syntax::Node& node, const syntax::Token* token);
 // Appends the tokens of a quote whose template is fixed by this crate; raises
 // a fault with the quote's message when it cannot be expanded.
 void append_quoted(syntax::TokenStream& out, const syntax::Quote& quote);
+void append_quoted(syntax::Node& out, const syntax::Quote& quote);
 
 // Generated code is kept as the tokens it is made of: it is printed once with
 // the rest of the item and never read again (the fuzz target reads the whole
 // output back). A node of `kind` whose children are the tokens.
 syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 
-// Appends the tokens to `into` as one raw node, unless there are none.
-void append_raw(syntax::Vec<syntax::Element>& into, syntax::TokenStream tokens);
+// Appends the node to `into`, unless it holds nothing.
+void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 
 // Appends the template's tokens to the node's children, each carrying `span`
 // (a group's as its group span too), as `Template::at` gives them.
