@@ -89,8 +89,15 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     return;
   }
   const syntax::TokenBuffer buffer(std::move(input));
+  // The expansion's trees and long token texts come from an arena. The
+  // records are written from the rewritten tree's own tokens, so the tree
+  // (declared after the arena, to go first) and the arena are freed after.
+  syntax::Arena arena;
   Expansion output;
-  expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
+  {
+    syntax::ArenaScope in_arena(&arena);
+    expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
+  }
   bool unchanged = same_tokens(buffer.tokens(), output.tokens());
   if (!unchanged)
     write_records(output.tokens(), copied_groups(buffer.tokens(), output.tokens()), storage->tokens, storage->text);

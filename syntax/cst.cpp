@@ -35,13 +35,30 @@ std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(ki
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 
-// The nodes below are taken from their parents before the parents go, so that
-// freeing never recurses: the pending list holds what is left.
+NodePtr NodePtr::make(Node&& node) {
+  Arena* arena = current_arena();
+  if (arena == nullptr) return NodePtr(new Node(std::move(node)));
+  Node* made = new (arena->allocate(sizeof(Node))) Node(std::move(node));
+  made->in_arena_ = true;
+  return NodePtr(made);
+}
+
+// A node in an arena goes at once: all below it lies in the arena too, and
+// its array of children destroys none of them. Below a node on the heap, the
+// nodes on the heap are taken from their parents before the parents go, so
+// that freeing never recurses: the pending list holds what is left.
 void NodePtr::destroy(Node* node) {
+  if (node != nullptr && node->in_arena_) {
+    node->~Node();
+    return;
+  }
   SmallStack<Node*, 64> pending;
   while (node != nullptr) {
     for (Element& e : node->children)
-      if (e.node) pending.push(e.node.release());
+      if (e.node && !e.node->in_arena_) {
+        pending.push(e.node.ptr_);
+        e.node.ptr_ = nullptr;
+      }
     delete node;
     node = nullptr;
     if (!pending.empty()) {
@@ -81,12 +98,12 @@ Node& Node::operator=(const Node& other) {
 }
 
 Element::Element(const Element& other)
-    : token(other.token), node(other.node ? new Node(*other.node) : nullptr) {}
+    : token(other.token), node(other.node ? NodePtr::make(Node(*other.node)) : nullptr) {}
 
 Element& Element::operator=(const Element& other) {
   if (this != &other) {
     token = other.token;
-    node = NodePtr(other.node ? new Node(*other.node) : nullptr);
+    node = other.node ? NodePtr::make(Node(*other.node)) : nullptr;
   }
   return *this;
 }
