@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../syntax/access.hpp"
+#include "../syntax/bounded_walker.hpp"
 #include "../syntax/quote.hpp"
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
@@ -17,7 +18,6 @@ using syntax::Delimiter;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Spacing;
 using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
@@ -176,20 +176,40 @@ Node block_expr(Node block) {
 // that escapes through it then points at the user's code, not the attribute.
 Node body_value(Node body, Span body_end) {
   static const syntax::Template match_unit("match () { () => {} }");
-  return raw_around(NodeKind::ExprStmt, match_unit.at(syntax::resolved_at_mixed_site(body_end)),
+  return raw_around(NodeKind::ExprStmt, match_unit, syntax::resolved_at_mixed_site(body_end),
                     block_expr(std::move(body)));
 }
 
-// `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
-// `return` inside the body agree with the declared return type.
+// The type's tokens, every `impl Trait` in it written `_` (spanned by its
+// `impl`): the type the body's value must have, which the body infers.
+class ImplTraitInferred : public syntax::BoundedWalker {
+ public:
+  TokenStream tokens;
+
+  void visit_token(Token& token) override { tokens.push_back(token); }
+  void visit_TypeImplTrait(Node& node) override {
+    tokens.push_back(syntax::make_ident("_", node.find_keyword("impl")->span));
+  }
+};
+
+TokenStream impl_trait_inferred(const Node& type) {
+  ImplTraitInferred printer;
+  printer.visit(const_cast<Node&>(type));
+  return std::move(printer.tokens);
+}
+
+// `if let Some(__ret) = None::<R2> { return __ret; }`, R2 the written return
+// type with its `impl Trait`s inferred: never runs, but makes `return` inside
+// the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-void return_type_guard(const Node& r2, Node& out) {
+void return_type_guard(const Node& written, Node& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
-  Span at = syntax::resolved_at_mixed_site(r2.span());
+  TokenStream r2 = impl_trait_inferred(written);
+  Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
   append_quoted(out, syntax::Quote(guard_template)
-                         .with("r2", r2)
+                         .with("r2", std::move(r2))
                          .with("ret", syntax::make_ident("__ret", at))
                          .with("return", syntax::make_ident("return", at)));
 }
@@ -203,16 +223,6 @@ void unit_return_guard(Span params_end, Node& out) {
   append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
                          .with("return", syntax::make_ident("return", params_end)));
 }
-
-class ReplaceImplTraitWithInfer : public syntax::Walker {
- public:
-  void visit_TypeImplTrait(Node& node) override {
-    Span span = node.find_keyword("impl")->span;
-    Node infer(NodeKind::TypeInfer);
-    infer.push(syntax::make_ident("_", span));
-    node = std::move(infer);
-  }
-};
 
 // `Self::Name` for an associated type `Name` of the set.
 bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocTypes& names) {
@@ -230,40 +240,18 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
 // lints that look at how an async body returns its value see the user's
 // `return` as they do natively; the call around it is the macro's.
 Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
-  Node async_block(NodeKind::Block);
-  async_block.children.reserve(inner.size() + 2);
-  async_block.push(syntax::make_open(Delimiter::Brace, async_span));
-  for (Element& e : inner) async_block.children.push_back(std::move(e));
-  async_block.push(syntax::make_close(Delimiter::Brace, async_span));
-  Node async_expr(NodeKind::ExprAsync);
-  async_expr.children.reserve(3);
-  async_expr.push(syntax::make_ident("async", async_span));
-  async_expr.push(syntax::make_ident("move", async_span));
-  async_expr.push(std::move(async_block));
-
+  static const syntax::Template box_pin("Box::pin");
+  static const syntax::Template async_move("async move");
   Span span = syntax::generated_at(async_span);
-
-  Node path(NodeKind::Path);
-  path.children.reserve(4);
-  Node box_segment(NodeKind::PathSegment);
-  box_segment.push(syntax::make_ident("Box", span));
-  path.push(std::move(box_segment));
-  path.push(syntax::make_punct(':', Spacing::Joint, span));
-  path.push(syntax::make_punct(':', Spacing::Alone, span));
-  Node pin_segment(NodeKind::PathSegment);
-  pin_segment.push(syntax::make_ident("pin", span));
-  path.push(std::move(pin_segment));
-  Node callee(NodeKind::ExprPath);
-  callee.push(std::move(path));
-
-  Node call(NodeKind::ExprCall);
-  call.children.reserve(4);
-  call.push(std::move(callee));
-  call.push(syntax::make_open(Delimiter::Parenthesis, span));
-  call.push(std::move(async_expr));
-  call.push(syntax::make_close(Delimiter::Parenthesis, span));
   Node stmt(NodeKind::ExprStmt);
-  stmt.push(std::move(call));
+  stmt.children.reserve(box_pin.tokens().size() + async_move.tokens().size() + inner.size() + 4);
+  push_template(stmt, box_pin, span);
+  stmt.push(syntax::make_open(Delimiter::Parenthesis, span));
+  push_template(stmt, async_move, async_span);
+  stmt.push(syntax::make_open(Delimiter::Brace, async_span));
+  for (Element& e : inner) stmt.children.push_back(std::move(e));
+  stmt.push(syntax::make_close(Delimiter::Brace, async_span));
+  stmt.push(syntax::make_close(Delimiter::Parenthesis, span));
   return stmt;
 }
 
@@ -271,11 +259,6 @@ Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
 
 Token positional_arg(size_t index, const Node& pat) {
   return syntax::make_ident("__arg" + std::to_string(index), syntax::resolved_at_mixed_site(pat.span()));
-}
-
-void replace_impl_trait_with_infer(Node& type) {
-  ReplaceImplTraitWithInfer walker;
-  walker.visit(type);
 }
 
 bool contains_associated_type_impl_trait(const Context& context, const Node& type) {
@@ -312,9 +295,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   if (written == nullptr) {
     unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
   } else if (guarded) {
-    Node r2 = *written;
-    replace_impl_trait_with_infer(r2);
-    return_type_guard(r2, head);
+    return_type_guard(*written, head);
   }
   for (size_t i = 0; i < params.size(); ++i) {
     if (params[i] == receiver) {

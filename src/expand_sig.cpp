@@ -148,24 +148,15 @@ size_t index_in(const syntax::Vec<std::string_view>& names, std::string_view nam
 // The names of the lifetimes in a tree, in order of first appearance: an
 // apostrophe and the identifier after it, in the tree or in a macro's tokens.
 // The names are the tree's own text, valid while its tokens stay in place.
-class LifetimesInOrder : public syntax::BoundedWalker {
- public:
+syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
   syntax::Vec<std::string_view> names;
-
-  void visit_token(Token& token) override {
-    if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
+  bool after_apostrophe = false;
+  syntax::for_each_token(tree, [&](const Token& token) {
+    if (after_apostrophe && token.is_ident() && index_in(names, token.text) == names.size())
       names.push_back(token.text);
-    after_apostrophe_ = token.is_punct('\'');
-  }
-
- private:
-  bool after_apostrophe_ = false;
-};
-
-syntax::Vec<std::string_view> lifetimes_in_order(Node& param_list) {
-  LifetimesInOrder walker;
-  walker.visit(param_list);
-  return std::move(walker.names);
+    after_apostrophe = token.is_punct('\'');
+  });
+  return names;
 }
 
 // Lifetime parameters must come before type and const parameters; the
@@ -291,30 +282,19 @@ void rewrite_param_pattern(Node& param, size_t index) {
 // signature names a lifetime it also elides, a mismatch the user did not
 // write; as the macro's own tokens they are not held against the user.
 // A bare `&` and both tokens of `'_` become the macro's.
-class ElidedLifetimesGenerated : public syntax::BoundedWalker {
- public:
-  void visit_token(Token& token) override {
-    if (previous_ != nullptr && previous_->is_punct('&') && !token.is_punct('\'')) make_generated(*previous_);
-    if (previous_ != nullptr && previous_->is_punct('\'') && token.is_ident("_")) {
-      make_generated(*previous_);
+void elided_lifetimes_generated(Node& type) {
+  auto make_generated = [](Token& token) { token.span = syntax::generated_at(token.span); };
+  Token* previous = nullptr;
+  syntax::for_each_token(type, [&](Token& token) {
+    if (previous != nullptr && previous->is_punct('&') && !token.is_punct('\'')) make_generated(*previous);
+    if (previous != nullptr && previous->is_punct('\'') && token.is_ident("_")) {
+      make_generated(*previous);
       make_generated(token);
     }
-    previous_ = &token;
-  }
-  // After the walk: a `&` that ends the type.
-  void finish() {
-    if (previous_ != nullptr && previous_->is_punct('&')) make_generated(*previous_);
-  }
-
- private:
-  static void make_generated(Token& token) { token.span = syntax::generated_at(token.span); }
-  Token* previous_ = nullptr;
-};
-
-void elided_lifetimes_generated(Node& type) {
-  ElidedLifetimesGenerated walker;
-  walker.visit(type);
-  walker.finish();
+    previous = &token;
+  });
+  // A `&` that ends the type.
+  if (previous != nullptr && previous->is_punct('&')) make_generated(*previous);
 }
 
 // `::core::pin::Pin<Box<dyn ::core::future::Future<Output = R> + ::core::marker::Send + 'corvane>>`

@@ -1,5 +1,5 @@
 // What the signature and body rewrites share beyond the typed accessors: a
-// few node builders and the reading back of generated tokens as syntax nodes.
+// few node builders, and generated code made from templates into nodes.
 #pragma once
 
 #include "../syntax/cst.hpp"
@@ -41,8 +41,8 @@ void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 // (a group's as its group span too), as `Template::at` gives them.
 void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
 
-// A `kind` node of the tokens, `inner` standing in place of their first empty
-// brace group `{}`.
-syntax::Node raw_around(syntax::NodeKind kind, const syntax::TokenStream& tokens, syntax::Node inner);
+// A `kind` node of the template's tokens at `span` (as push_template gives
+// them), `inner` standing in place of their first empty brace group `{}`.
+syntax::Node raw_around(syntax::NodeKind kind, const syntax::Template& tmpl, syntax::Span span, syntax::Node inner);
 
 }  // namespace corvane
