@@ -39,9 +39,12 @@ void insert_separated(Node& list, size_t at, Element e) {
   syntax::insert_child(list, at, std::move(e));
 }
 
-void append_predicate(Node& sig, Node pred) {
+// The predicates join the where clause, which is made for them if need be.
+void append_predicates(Node& sig, syntax::Vec<Node> predicates) {
+  if (predicates.empty()) return;
   Node& where = where_clause_or_default(sig);
-  insert_separated(where, where.children.size(), Element(std::move(pred)));
+  where.children.reserve(where.children.size() + 2 * predicates.size());
+  for (Node& pred : predicates) insert_separated(where, where.children.size(), Element(std::move(pred)));
 }
 
 void append_generic_param(Node& generics, Node param) {
@@ -88,7 +91,7 @@ void bound_lifetime_param(Node& param, Token* colon, Span name_span, std::string
 // The bounds of one type parameter move into a predicate `T: 'corvane +
 // BOUNDS`. A parameter with attributes (which may cfg it away, predicate and
 // all) keeps its bounds and gains `'corvane` among them instead.
-void bound_generic_param(Node& sig, Node& param, std::string_view future) {
+void bound_generic_param(Node& param, std::string_view future, syntax::Vec<Node>& predicates) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
   Token* ident = is_lifetime ? nullptr : syntax::type_param_ident(param);
@@ -132,11 +135,11 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
     for (auto it = first; it != last; ++it) pred.children.push_back(std::move(*it));
     param.children.erase(first - 1, last);
   }
-  append_predicate(sig, std::move(pred));
+  predicates.push_back(std::move(pred));
 }
 
 // Where `name` first is in `names`, or names.size().
-size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
+size_t index_in(const syntax::Vec<std::string_view>& names, std::string_view name) {
   size_t at = 0;
   while (at < names.size() && names[at] != name) ++at;
   return at;
@@ -144,24 +147,16 @@ size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
 
 // The names of the lifetimes in a tree, in order of first appearance: an
 // apostrophe and the identifier after it, in the tree or in a macro's tokens.
-class LifetimesInOrder : public syntax::BoundedWalker {
- public:
-  syntax::Vec<std::string> names;
-
-  void visit_token(Token& token) override {
-    if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
-      names.push_back(token.text.str());
-    after_apostrophe_ = token.is_punct('\'');
-  }
-
- private:
-  bool after_apostrophe_ = false;
-};
-
-syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
-  LifetimesInOrder walker;
-  walker.visit(param_list);
-  return std::move(walker.names);
+// The names are the tree's own text, valid while its tokens stay in place.
+syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
+  syntax::Vec<std::string_view> names;
+  bool after_apostrophe = false;
+  syntax::for_each_token(tree, [&](const Token& token) {
+    if (after_apostrophe && token.is_ident() && index_in(names, token.text) == names.size())
+      names.push_back(token.text);
+    after_apostrophe = token.is_punct('\'');
+  });
+  return names;
 }
 
 // Lifetime parameters must come before type and const parameters; the
@@ -169,30 +164,40 @@ syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
 // parameters use them, the others after them as they stood: a trait method
 // and its impl then declare the lifetimes of corresponding parameters at the
 // same positions, even where one side names a lifetime the other elides.
-void lifetimes_first(Node& generics, const syntax::Vec<std::string>& used_order) {
+void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_order) {
+  // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
+  generics.children.front().token.spacing = Spacing::Alone;
+  auto rank = [&](const Node& param) {
+    if (!param.is(NodeKind::LifetimeParam)) return used_order.size() + 1;
+    const Node* lifetime = param.find(NodeKind::Lifetime);
+    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
+  };
+  syntax::Vec<size_t> ranks;
+  ranks.reserve(generics.children.size());
+  bool in_order = true;
+  for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
+    if (!generics.children[i].is_node()) continue;
+    ranks.push_back(rank(*generics.children[i].node));
+    in_order = in_order && (ranks.size() == 1 || ranks[ranks.size() - 2] <= ranks.back());
+  }
+  // A stable sort would leave every parameter where it stands.
+  if (in_order) return;
+
   syntax::Vec<Element> params;
   syntax::Vec<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     (e.is_node() ? params : separators).push_back(std::move(e));
   }
-  auto rank = [&](const Element& e) {
-    if (!e.node->is(NodeKind::LifetimeParam)) return used_order.size() + 1;
-    const Node* lifetime = e.node->find(NodeKind::Lifetime);
-    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
-  };
   // A stable counting sort by rank (ranks are at most used_order.size() + 1).
-  syntax::Vec<size_t> ranks;
-  for (const Element& e : params) ranks.push_back(rank(e));
   syntax::Vec<size_t> next_slot(used_order.size() + 3, 0);
   for (size_t r : ranks) ++next_slot[r + 1];
   for (size_t r = 1; r < next_slot.size(); ++r) next_slot[r] += next_slot[r - 1];
   syntax::Vec<size_t> order(params.size());
   for (size_t k = 0; k < params.size(); ++k) order[next_slot[ranks[k]]++] = k;
   syntax::Vec<Element> rebuilt;
+  rebuilt.reserve(generics.children.size());
   rebuilt.push_back(std::move(generics.children.front()));
-  // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
-  rebuilt.back().token.spacing = Spacing::Alone;
   for (size_t k = 0; k < params.size(); ++k) {
     rebuilt.push_back(std::move(params[order[k]]));
     if (k < separators.size()) rebuilt.push_back(std::move(separators[k]));
@@ -277,30 +282,19 @@ void rewrite_param_pattern(Node& param, size_t index) {
 // signature names a lifetime it also elides, a mismatch the user did not
 // write; as the macro's own tokens they are not held against the user.
 // A bare `&` and both tokens of `'_` become the macro's.
-class ElidedLifetimesGenerated : public syntax::BoundedWalker {
- public:
-  void visit_token(Token& token) override {
-    if (previous_ != nullptr && previous_->is_punct('&') && !token.is_punct('\'')) make_generated(*previous_);
-    if (previous_ != nullptr && previous_->is_punct('\'') && token.is_ident("_")) {
-      make_generated(*previous_);
+void elided_lifetimes_generated(Node& type) {
+  auto make_generated = [](Token& token) { token.span = syntax::generated_at(token.span); };
+  Token* previous = nullptr;
+  syntax::for_each_token(type, [&](Token& token) {
+    if (previous != nullptr && previous->is_punct('&') && !token.is_punct('\'')) make_generated(*previous);
+    if (previous != nullptr && previous->is_punct('\'') && token.is_ident("_")) {
+      make_generated(*previous);
       make_generated(token);
     }
-    previous_ = &token;
-  }
-  // After the walk: a `&` that ends the type.
-  void finish() {
-    if (previous_ != nullptr && previous_->is_punct('&')) make_generated(*previous_);
-  }
-
- private:
-  static void make_generated(Token& token) { token.span = syntax::generated_at(token.span); }
-  Token* previous_ = nullptr;
-};
-
-void elided_lifetimes_generated(Node& type) {
-  ElidedLifetimesGenerated walker;
-  walker.visit(type);
-  walker.finish();
+    previous = &token;
+  });
+  // A `&` that ends the type.
+  if (previous != nullptr && previous->is_punct('&')) make_generated(*previous);
 }
 
 // `::core::pin::Pin<Box<dyn ::core::future::Future<Output = R> + ::core::marker::Send + 'corvane>>`
@@ -406,14 +400,15 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     if (written_type != nullptr) elided_lifetimes_generated(*written_type);
 
   // The method's own generic parameters outlive the future ...
+  syntax::Vec<Node> predicates;
   if (Node* generics = syntax::sig_generics(sig)) {
     for (Node* param : syntax::generic_params(*generics))
-      if (!param->is(NodeKind::ConstParam)) bound_generic_param(sig, *param, future);
+      if (!param->is(NodeKind::ConstParam)) bound_generic_param(*param, future, predicates);
   }
 
   // ... and so do the trait's or impl block's lifetimes the parameters name.
   for (const Node* declared : context.lifetimes(lifetimes.explicit_lifetimes))
-    append_predicate(sig, outlives_future(*declared->find(NodeKind::Lifetime), future));
+    predicates.push_back(outlives_future(*declared->find(NodeKind::Lifetime), future));
 
   // Angle brackets to hold the new lifetimes.
   if (syntax::sig_generics(sig) == nullptr) {
@@ -426,11 +421,12 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   Node& generics = *syntax::sig_generics(sig);
 
   // The named elided lifetimes and `'corvane` are declared.
-  for (const Node& elided : lifetimes.elided) {
+  generics.children.reserve(generics.children.size() + 2 * (lifetimes.elided.size() + 1));
+  for (Node& elided : lifetimes.elided) {
+    predicates.push_back(outlives_future(elided, future));
     Node param(NodeKind::LifetimeParam);
-    param.push(elided);
+    param.push(std::move(elided));
     append_generic_param(generics, std::move(param));
-    append_predicate(sig, outlives_future(elided, future));
   }
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(future, call_site()));
@@ -445,8 +441,9 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!has_bound(context.supertraits, b)) kept.push_back(b);
     }
-    append_predicate(sig, self_predicate(kept, future));
+    predicates.push_back(self_predicate(kept, future));
   }
+  append_predicates(sig, std::move(predicates));
 
   // Bindings the future cannot take over are dropped or renamed; every
   // `impl Trait` argument outlives the future. A trait method without a body
@@ -461,7 +458,8 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
       continue;
     }
     if (binds) rewrite_param_pattern(param, i);
-    if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait(future).visit(*type);
+    Node* type = syntax::param_type(param);
+    if (type != nullptr && lifetimes.saw_impl_trait) AddLifetimeToImplTrait(future).visit(*type);
   }
 
   // The pinned boxed future, around the return type as written or `()`.

@@ -1,8 +1,8 @@
 // The text of one token, in 16 bytes: up to 15 bytes are kept inside it (every
 // keyword, punct and nearly every identifier of real code), longer text
-// (string literals, long names) in one heap block of its own. A std::string
-// would take twice the room in every token and every child slot of the tree,
-// and twice the work to copy.
+// (string literals, long names) in the current arena, or without one in a
+// heap block of its own. A std::string would take twice the room in every
+// token and every child slot of the tree, and twice the work to copy.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "arena.hpp"
+
 namespace syntax {
 
 class Text {
  public:
   Text() noexcept { clear_bytes(); }
   explicit Text(std::string_view s) { init(s); }
-  // An inline text is copied as its 16 bytes; only a heap text allocates.
+  // An inline text is copied as its 16 bytes; only a longer one allocates.
   Text(const Text& other) {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    if (on_heap()) copy_heap();
+    if (kept_outside()) copy_outside();
   }
   Text(Text&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
@@ -29,7 +31,7 @@ class Text {
     if (this != &other) {
       release();
       std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-      if (on_heap()) copy_heap();
+      if (kept_outside()) copy_outside();
     }
     return *this;
   }
@@ -47,12 +49,14 @@ class Text {
   }
   ~Text() { release(); }
 
-  const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
-  size_t size() const { return on_heap() ? heap_size() : bytes_[kTag]; }
+  const char* data() const { return kept_outside() ? outside_data() : reinterpret_cast<const char*>(bytes_); }
+  size_t size() const { return kept_outside() ? outside_size() : bytes_[kTag]; }
   bool empty() const { return bytes_[kTag] == 0; }
+  // Whether the bytes lie in an arena (and go with it).
+  bool in_arena() const { return bytes_[kTag] == kArena; }
   char operator[](size_t i) const { return data()[i]; }
   std::string_view view() const {
-    if (on_heap()) return std::string_view(heap_data(), heap_size());
+    if (kept_outside()) return std::string_view(outside_data(), outside_size());
     return std::string_view(reinterpret_cast<const char*>(bytes_), bytes_[kTag]);
   }
   operator std::string_view() const { return view(); }
@@ -67,7 +71,7 @@ class Text {
   // Two inline texts are equal when their 16 bytes are: the bytes past the
   // text are always zero, and the size is the last byte.
   friend bool operator==(const Text& a, const Text& b) {
-    if (a.on_heap() || b.on_heap()) return a.view() == b.view();
+    if (a.kept_outside() || b.kept_outside()) return a.view() == b.view();
     uint64_t a0, a1, b0, b1;
     std::memcpy(&a0, a.bytes_, 8);
     std::memcpy(&a1, a.bytes_ + 8, 8);
@@ -75,7 +79,12 @@ class Text {
     std::memcpy(&b1, b.bytes_ + 8, 8);
     return a0 == b0 && a1 == b1;
   }
-  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, std::string_view b) {
+    std::string_view v = a.view();
+    return v.size() == b.size() && (b.empty() || std::memcmp(v.data(), b.data(), b.size()) == 0);
+  }
+  // Whether the text is the one character `c` (such a text is inline).
+  bool is(char c) const { return bytes_[kTag] == 1 && bytes_[0] == static_cast<uint8_t>(c); }
   friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
   friend std::string operator+(const Text& a, std::string_view b) { return a.str().append(b); }
   // Written to a stream as its characters, without this header naming streams.
@@ -86,16 +95,17 @@ class Text {
 
  private:
   static constexpr size_t kInline = 15;
-  static constexpr size_t kTag = 15;       // the inline size, or kHeap
+  static constexpr size_t kTag = 15;       // the inline size, kHeap or kArena
   static constexpr uint8_t kHeap = 0xff;   // the pointer, then the 32-bit size
+  static constexpr uint8_t kArena = 0xfe;  // the same, the bytes owned by an arena
 
-  bool on_heap() const { return bytes_[kTag] == kHeap; }
-  const char* heap_data() const {
+  bool kept_outside() const { return bytes_[kTag] >= kArena; }
+  const char* outside_data() const {
     const char* p;
     std::memcpy(&p, bytes_, sizeof p);
     return p;
   }
-  size_t heap_size() const {
+  size_t outside_size() const {
     uint32_t n;
     std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
     return n;
@@ -108,23 +118,24 @@ class Text {
       bytes_[kTag] = static_cast<uint8_t>(s.size());
       return;
     }
-    set_heap(s);
+    set_outside(s);
   }
-  // The heap block is the text's own: a copy gets a block of its own.
-  void copy_heap() { set_heap(std::string_view(heap_data(), heap_size())); }
-  void set_heap(std::string_view s) {
-    char* p = new char[s.size()];
+  // The block is the text's own: a copy gets a block of its own.
+  void copy_outside() { set_outside(std::string_view(outside_data(), outside_size())); }
+  void set_outside(std::string_view s) {
+    Arena* arena = current_arena();
+    char* p = arena != nullptr ? static_cast<char*>(arena->allocate(s.size())) : new char[s.size()];
     std::memcpy(p, s.data(), s.size());
     uint32_t n = static_cast<uint32_t>(s.size());
     std::memcpy(bytes_, &p, sizeof p);
     std::memcpy(bytes_ + sizeof p, &n, sizeof n);
-    bytes_[kTag] = kHeap;
+    bytes_[kTag] = arena != nullptr ? kArena : kHeap;
   }
   void release() {
-    if (on_heap()) release_heap();
+    if (bytes_[kTag] == kHeap) release_heap();
   }
   void release_heap() {
-    delete[] heap_data();
+    delete[] outside_data();
     clear_bytes();
   }
 
