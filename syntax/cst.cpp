@@ -219,7 +219,7 @@ size_t count_tokens(const Node& node, int depth) {
 }
 
 void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
-void put_token(Vec<const Token*>& out, const Token& t) { out.push_back(&t); }
+void put_token(const Token**& out, const Token& t) { *out++ = &t; }
 
 template <class Out>
 void append_tokens(const Node& node, Out& out, int depth) {
@@ -247,7 +247,13 @@ void print_into(const Node& node, Out& out) {
 }  // namespace
 
 void print(const Node& node, TokenStream& out) { print_into(node, out); }
-void print(const Node& node, Vec<const Token*>& out) { print_into(node, out); }
+// The addresses go straight into their room, made at once.
+void print(const Node& node, Vec<const Token*>& out) {
+  size_t at = out.size();
+  out.resize(at + count_tokens(node, 0));
+  const Token** next = out.data() + at;
+  append_tokens(node, next, 0);
+}
 
 TokenStream print(const Node& node) {
   TokenStream out;
