@@ -1,7 +1,6 @@
 #include "context.hpp"
 
 #include "syntax/access.hpp"
-#include "syntax/bounded_walker.hpp"
 
 namespace corvane {
 
@@ -43,29 +42,16 @@ ImplTraitAssocTypes collect_impl_trait_assoc_types(Node& impl) {
   return out;
 }
 
-namespace {
-
 // A lifetime is an apostrophe and the identifier after it, wherever the two
 // stand: in the tree or in the raw tokens of a macro's arguments.
-class LifetimeNameCollector : public syntax::BoundedWalker {
- public:
-  NameSet names;
-
-  void visit_token(syntax::Token& token) override {
-    if (after_apostrophe_ && token.is_ident()) names.insert(token.text);
-    after_apostrophe_ = token.is_punct('\'');
-  }
-
- private:
-  bool after_apostrophe_ = false;
-};
-
-}  // namespace
-
 NameSet collect_lifetime_names(Node& item) {
-  LifetimeNameCollector collector;
-  collector.visit(item);
-  return std::move(collector.names);
+  NameSet names;
+  bool after_apostrophe = false;
+  syntax::for_each_token(item, [&](const syntax::Token& token) {
+    if (after_apostrophe && token.is_ident()) names.insert(token.text);
+    after_apostrophe = token.is_punct('\'');
+  });
+  return names;
 }
 
 Context Context::for_trait(Node& trait) {

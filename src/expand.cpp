@@ -34,7 +34,7 @@ void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
     bool has_self = has_self_in_sig(*sig);
     Node* body = syntax::fn_block(*method);
     if (body != nullptr) {
-      has_self = has_self_in_block(*body) || has_self;
+      has_self = has_self || has_self_in_block(*body);
       transform_block(context, *sig, *body);
     }
     transform_sig(context, *sig, has_self, body != nullptr, is_local);

@@ -39,9 +39,6 @@ void transform_block(const Context& context, const syntax::Node& sig, syntax::No
 // resolves with the macro's own hygiene.
 syntax::Token positional_arg(size_t index, const syntax::Node& pat);
 
-// Every `impl Trait` in the type becomes `_` (spanned by its `impl`).
-void replace_impl_trait_with_infer(syntax::Node& type);
-
 // Whether the type names `Self::X` for an associated type X that the impl
 // block defines as `impl Trait`; always false in a trait definition.
 bool contains_associated_type_impl_trait(const Context& context, const syntax::Node& type);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../syntax/access.hpp"
+#include "../syntax/bounded_walker.hpp"
 #include "../syntax/quote.hpp"
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
@@ -17,25 +18,17 @@ using syntax::Delimiter;
 using syntax::Element;
 using syntax::Node;
 using syntax::NodeKind;
-using syntax::Spacing;
 using syntax::Span;
 using syntax::Token;
 using syntax::TokenStream;
 
 namespace {
 
-void append_tokens(TokenStream& out, const TokenStream& more) { out.insert(out.end(), more.begin(), more.end()); }
+void append_tokens(Node& out, const TokenStream& more) {
+  for (const Token& t : more) out.push(t);
+}
 
 TokenStream token_if_present(const Token* token) { return token == nullptr ? TokenStream{} : TokenStream{*token}; }
-
-// `let [mut] name = value;`
-TokenStream let_binding(const Token* mut_keyword, const Token& name, const Token& value) {
-  static const syntax::Template let_template("let #mut #name = #value;");
-  return quoted(syntax::Quote(let_template)
-                    .with("mut", token_if_present(mut_keyword))
-                    .with("name", name)
-                    .with("value", value));
-}
 
 // The signature's argument `name` as the value of its binding statement: the
 // macro's use of it, placed where it is written (the signature's own copy is
@@ -64,12 +57,47 @@ bool is_lint_level_attr(Node& attr) {
   return false;
 }
 
+// Where the binding statements of one parameter go: after what the future's
+// head already holds, each after the parameter's `cfg`s, the last one also
+// after its lint levels.
+class Bindings {
+ public:
+  Bindings(Node& out, Node& param) : out_(out) {
+    for (Node* attr : syntax::child_nodes(param)) {
+      if (!attr->is(NodeKind::Attr)) continue;
+      if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs_);
+      if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels_);
+    }
+  }
+
+  void statement(const syntax::Quote& stmt, bool is_last) {
+    append_tokens(out_, cfgs_);
+    if (is_last) append_tokens(out_, lint_levels_);
+    append_quoted(out_, stmt);
+  }
+
+  // `let [mut] name = value;`
+  void let(const Token* mut_keyword, const Token& name, const Token& value, bool is_last) {
+    static const syntax::Template let_template("let #mut #name = #value;");
+    statement(syntax::Quote(let_template)
+                  .with("mut", token_if_present(mut_keyword))
+                  .with("name", name)
+                  .with("value", value),
+              is_last);
+  }
+
+ private:
+  Node& out_;
+  TokenStream cfgs_;
+  TokenStream lint_levels_;
+};
+
 // `let _ = &self;`: the body's own `self` names the receiver, but a body that
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
-TokenStream receiver_binding(Node& receiver) {
+void receiver_binding(Node& receiver, Node& out) {
   static const syntax::Template receiver_template("let _ = &#self;");
-  return quoted(syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
+  append_quoted(out, syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
 }
 
 // Whether the body names `name` anywhere, inside macro invocations too.
@@ -89,57 +117,50 @@ Token binding_name(const Token& name, const Node& body) {
   return underscored && !body_names(body, name) ? argument(name) : name;
 }
 
-syntax::Vec<TokenStream> ident_binding(Node& pat, const Node& body) {
+void ident_binding(Node& pat, const Node& body, Bindings& out) {
   const Token& name = *syntax::pat_ident_name(pat);
   const Token* mut_keyword = syntax::pat_ident_mut(pat);
-  if (syntax::pat_ident_ref(pat) == nullptr)
-    return {let_binding(mut_keyword, binding_name(name, body), argument(name))};
+  if (syntax::pat_ident_ref(pat) == nullptr) {
+    out.let(mut_keyword, binding_name(name, body), argument(name), true);
+    return;
+  }
   // The signature loses `ref`, so the body would see a value where it was
   // written to see a reference; the reference is taken here instead, to the
   // future's own variable, which lives until the body ends. That variable is
   // the macro's, so that no lint takes the reference for a shadow of it.
   static const syntax::Template ref_template("let #name = &#mut #owned;");
   Token owned = argument(name);
-  return {let_binding(mut_keyword, owned, owned),
-          quoted(syntax::Quote(ref_template)
-                     .with("mut", token_if_present(mut_keyword))
-                     .with("name", binding_name(name, body))
-                     .with("owned", owned))};
+  out.let(mut_keyword, owned, owned, false);
+  out.statement(syntax::Quote(ref_template)
+                    .with("mut", token_if_present(mut_keyword))
+                    .with("name", binding_name(name, body))
+                    .with("owned", owned),
+                true);
 }
 
 // The argument becomes a variable of the future before the pattern takes it
 // apart, so what the pattern leaves unbound lives until the body ends.
-syntax::Vec<TokenStream> pattern_binding(Node& pat, size_t index) {
+void pattern_binding(Node& pat, size_t index, Bindings& out) {
   Token positional = positional_arg(index, pat);
   Token mut_keyword = syntax::make_ident("mut", call_site());
-  syntax::Vec<TokenStream> out{let_binding(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional)};
+  bool binds_parts = !pat.is(NodeKind::PatWild);
+  out.let(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional, !binds_parts);
   static const syntax::Template pattern_template("let #pat = #n;");
-  if (!pat.is(NodeKind::PatWild))
-    out.push_back(quoted(syntax::Quote(pattern_template).with("pat", pat).with("n", positional)));
-  return out;
+  if (binds_parts) out.statement(syntax::Quote(pattern_template).with("pat", pat).with("n", positional), true);
 }
 
-// The binding statements of a typed parameter: none for one the future takes
-// as it is.
-TokenStream param_binding(Node& param, size_t index, const Node& body) {
+// Appends the binding statements of a typed parameter: none for one the
+// future takes as it is.
+void param_binding(Node& param, size_t index, const Node& body, Node& out) {
   Node* type = syntax::param_type(param);
   Node* pat = syntax::param_pat(param);
-  TokenStream out;
-  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return out;
-  TokenStream cfgs;
-  TokenStream lint_levels;
-  for (Node* attr : syntax::child_nodes(param)) {
-    if (!attr->is(NodeKind::Attr)) continue;
-    if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs);
-    if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels);
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
+  Bindings bindings(out, param);
+  if (binds_one_name(*pat)) {
+    ident_binding(*pat, body, bindings);
+  } else {
+    pattern_binding(*pat, index, bindings);
   }
-  syntax::Vec<TokenStream> stmts = binds_one_name(*pat) ? ident_binding(*pat, body) : pattern_binding(*pat, index);
-  for (size_t i = 0; i < stmts.size(); ++i) {
-    append_tokens(out, cfgs);
-    if (i + 1 == stmts.size()) append_tokens(out, lint_levels);
-    append_tokens(out, stmts[i]);
-  }
-  return out;
 }
 
 Node block_expr(Node block) {
@@ -155,43 +176,53 @@ Node block_expr(Node block) {
 // that escapes through it then points at the user's code, not the attribute.
 Node body_value(Node body, Span body_end) {
   static const syntax::Template match_unit("match () { () => {} }");
-  return raw_around(NodeKind::ExprStmt, match_unit.at(syntax::resolved_at_mixed_site(body_end)),
+  return raw_around(NodeKind::ExprStmt, match_unit, syntax::resolved_at_mixed_site(body_end),
                     block_expr(std::move(body)));
 }
 
-// `if let Some(__ret) = None::<R2> { return __ret; }`: never runs, but makes
-// `return` inside the body agree with the declared return type.
+// The type's tokens, every `impl Trait` in it written `_` (spanned by its
+// `impl`): the type the body's value must have, which the body infers.
+class ImplTraitInferred : public syntax::BoundedWalker {
+ public:
+  TokenStream tokens;
+
+  void visit_token(Token& token) override { tokens.push_back(token); }
+  void visit_TypeImplTrait(Node& node) override {
+    tokens.push_back(syntax::make_ident("_", node.find_keyword("impl")->span));
+  }
+};
+
+TokenStream impl_trait_inferred(const Node& type) {
+  ImplTraitInferred printer;
+  printer.visit(const_cast<Node&>(type));
+  return std::move(printer.tokens);
+}
+
+// `if let Some(__ret) = None::<R2> { return __ret; }`, R2 the written return
+// type with its `impl Trait`s inferred: never runs, but makes `return` inside
+// the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-TokenStream return_type_guard(const Node& r2) {
+void return_type_guard(const Node& written, Node& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
-  Span at = syntax::resolved_at_mixed_site(r2.span());
-  return quoted(syntax::Quote(guard_template)
-                    .with("r2", r2)
-                    .with("ret", syntax::make_ident("__ret", at))
-                    .with("return", syntax::make_ident("return", at)));
+  TokenStream r2 = impl_trait_inferred(written);
+  Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
+  append_quoted(out, syntax::Quote(guard_template)
+                         .with("r2", std::move(r2))
+                         .with("ret", syntax::make_ident("__ret", at))
+                         .with("return", syntax::make_ident("return", at)));
 }
 
 // `if false { return; }`: the same for a method without a return type, at
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-TokenStream unit_return_guard(Span params_end) {
+void unit_return_guard(Span params_end, Node& out) {
   static const syntax::Template guard_template("if false { #return; }");
-  return quoted(syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
-                    .with("return", syntax::make_ident("return", params_end)));
+  append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
+                         .with("return", syntax::make_ident("return", params_end)));
 }
-
-class ReplaceImplTraitWithInfer : public syntax::Walker {
- public:
-  void visit_TypeImplTrait(Node& node) override {
-    Span span = node.find_keyword("impl")->span;
-    Node infer(NodeKind::TypeInfer);
-    infer.push(syntax::make_ident("_", span));
-    node = std::move(infer);
-  }
-};
 
 // `Self::Name` for an associated type `Name` of the set.
 bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocTypes& names) {
@@ -209,40 +240,18 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
 // lints that look at how an async body returns its value see the user's
 // `return` as they do natively; the call around it is the macro's.
 Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
-  Node async_block(NodeKind::Block);
-  async_block.children.reserve(inner.size() + 2);
-  async_block.push(syntax::make_open(Delimiter::Brace, async_span));
-  for (Element& e : inner) async_block.children.push_back(std::move(e));
-  async_block.push(syntax::make_close(Delimiter::Brace, async_span));
-  Node async_expr(NodeKind::ExprAsync);
-  async_expr.children.reserve(3);
-  async_expr.push(syntax::make_ident("async", async_span));
-  async_expr.push(syntax::make_ident("move", async_span));
-  async_expr.push(std::move(async_block));
-
+  static const syntax::Template box_pin("Box::pin");
+  static const syntax::Template async_move("async move");
   Span span = syntax::generated_at(async_span);
-
-  Node path(NodeKind::Path);
-  path.children.reserve(4);
-  Node box_segment(NodeKind::PathSegment);
-  box_segment.push(syntax::make_ident("Box", span));
-  path.push(std::move(box_segment));
-  path.push(syntax::make_punct(':', Spacing::Joint, span));
-  path.push(syntax::make_punct(':', Spacing::Alone, span));
-  Node pin_segment(NodeKind::PathSegment);
-  pin_segment.push(syntax::make_ident("pin", span));
-  path.push(std::move(pin_segment));
-  Node callee(NodeKind::ExprPath);
-  callee.push(std::move(path));
-
-  Node call(NodeKind::ExprCall);
-  call.children.reserve(4);
-  call.push(std::move(callee));
-  call.push(syntax::make_open(Delimiter::Parenthesis, span));
-  call.push(std::move(async_expr));
-  call.push(syntax::make_close(Delimiter::Parenthesis, span));
   Node stmt(NodeKind::ExprStmt);
-  stmt.push(std::move(call));
+  stmt.children.reserve(box_pin.tokens().size() + async_move.tokens().size() + inner.size() + 4);
+  push_template(stmt, box_pin, span);
+  stmt.push(syntax::make_open(Delimiter::Parenthesis, span));
+  push_template(stmt, async_move, async_span);
+  stmt.push(syntax::make_open(Delimiter::Brace, async_span));
+  for (Element& e : inner) stmt.children.push_back(std::move(e));
+  stmt.push(syntax::make_close(Delimiter::Brace, async_span));
+  stmt.push(syntax::make_close(Delimiter::Parenthesis, span));
   return stmt;
 }
 
@@ -250,11 +259,6 @@ Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
 
 Token positional_arg(size_t index, const Node& pat) {
   return syntax::make_ident("__arg" + std::to_string(index), syntax::resolved_at_mixed_site(pat.span()));
-}
-
-void replace_impl_trait_with_infer(Node& type) {
-  ReplaceImplTraitWithInfer walker;
-  walker.visit(type);
 }
 
 bool contains_associated_type_impl_trait(const Context& context, const Node& type) {
@@ -279,14 +283,27 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   const Token* async_keyword = syntax::sig_async(sig);
   if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
 
-  // One binding statement per parameter, in order.
   syntax::Vec<Node*> params = syntax::params(*syntax::sig_params(sig));
   Node* receiver = syntax::receiver(*syntax::sig_params(sig));
-  syntax::Vec<TokenStream> bindings;
-  for (size_t i = 0; i < params.size(); ++i)
-    bindings.push_back(params[i] == receiver ? receiver_binding(*params[i]) : param_binding(*params[i], i, block));
-  TokenStream all_bindings;
-  for (const TokenStream& b : bindings) append_tokens(all_bindings, b);
+
+  Node* ret = syntax::sig_ret(sig);
+  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
+  // What comes before the body, as one run of tokens: a guard of the return
+  // type, then one binding statement per parameter, in order.
+  bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
+  Node head(NodeKind::TokenTree);
+  if (written == nullptr) {
+    unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
+  } else if (guarded) {
+    return_type_guard(*written, head);
+  }
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (params[i] == receiver) {
+      receiver_binding(*params[i], head);
+    } else {
+      param_binding(*params[i], i, block, head);
+    }
+  }
 
   // A body passed in as a `$b:block` fragment sits in an invisible group
   // around its braces; the braces alone delimit the rewritten body.
@@ -309,29 +326,16 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Element open = block.children.front();
   Element close = block.children.back();
   Node body = std::move(block);
-  Node* ret = syntax::sig_ret(sig);
-  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
-  if (written == nullptr) {
-    TokenStream head = unit_return_guard(syntax::sig_params(sig)->last_token()->span);
-    append_tokens(head, all_bindings);
-    append_raw(inner, std::move(head));
+  if (guarded) {
+    append_nonempty(inner, std::move(head));
     inner.emplace_back(body_value(std::move(body), close.token.span));
-  } else if (contains_associated_type_impl_trait(context, *written)) {
-    if (bindings.empty()) {
-      for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
-    } else {
-      append_raw(inner, std::move(all_bindings));
-      Node tail(NodeKind::ExprStmt);
-      tail.push(block_expr(std::move(body)));
-      inner.emplace_back(std::move(tail));
-    }
+  } else if (params.empty()) {
+    for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
   } else {
-    Node r2 = *written;
-    replace_impl_trait_with_infer(r2);
-    TokenStream head = return_type_guard(r2);
-    append_tokens(head, all_bindings);
-    append_raw(inner, std::move(head));
-    inner.emplace_back(body_value(std::move(body), close.token.span));
+    append_nonempty(inner, std::move(head));
+    Node tail(NodeKind::ExprStmt);
+    tail.push(block_expr(std::move(body)));
+    inner.emplace_back(std::move(tail));
   }
 
   // The block's one statement is the pinned future.

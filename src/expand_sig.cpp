@@ -39,9 +39,12 @@ void insert_separated(Node& list, size_t at, Element e) {
   syntax::insert_child(list, at, std::move(e));
 }
 
-void append_predicate(Node& sig, Node pred) {
+// The predicates join the where clause, which is made for them if need be.
+void append_predicates(Node& sig, syntax::Vec<Node> predicates) {
+  if (predicates.empty()) return;
   Node& where = where_clause_or_default(sig);
-  insert_separated(where, where.children.size(), Element(std::move(pred)));
+  where.children.reserve(where.children.size() + 2 * predicates.size());
+  for (Node& pred : predicates) insert_separated(where, where.children.size(), Element(std::move(pred)));
 }
 
 void append_generic_param(Node& generics, Node param) {
@@ -88,7 +91,7 @@ void bound_lifetime_param(Node& param, Token* colon, Span name_span, std::string
 // The bounds of one type parameter move into a predicate `T: 'corvane +
 // BOUNDS`. A parameter with attributes (which may cfg it away, predicate and
 // all) keeps its bounds and gains `'corvane` among them instead.
-void bound_generic_param(Node& sig, Node& param, std::string_view future) {
+void bound_generic_param(Node& param, std::string_view future, syntax::Vec<Node>& predicates) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
   Token* ident = is_lifetime ? nullptr : syntax::type_param_ident(param);
@@ -132,11 +135,11 @@ void bound_generic_param(Node& sig, Node& param, std::string_view future) {
     for (auto it = first; it != last; ++it) pred.children.push_back(std::move(*it));
     param.children.erase(first - 1, last);
   }
-  append_predicate(sig, std::move(pred));
+  predicates.push_back(std::move(pred));
 }
 
 // Where `name` first is in `names`, or names.size().
-size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
+size_t index_in(const syntax::Vec<std::string_view>& names, std::string_view name) {
   size_t at = 0;
   while (at < names.size() && names[at] != name) ++at;
   return at;
@@ -144,24 +147,16 @@ size_t index_in(const syntax::Vec<std::string>& names, std::string_view name) {
 
 // The names of the lifetimes in a tree, in order of first appearance: an
 // apostrophe and the identifier after it, in the tree or in a macro's tokens.
-class LifetimesInOrder : public syntax::BoundedWalker {
- public:
-  syntax::Vec<std::string> names;
-
-  void visit_token(Token& token) override {
-    if (after_apostrophe_ && token.is_ident() && index_in(names, token.text) == names.size())
-      names.push_back(token.text.str());
-    after_apostrophe_ = token.is_punct('\'');
-  }
-
- private:
-  bool after_apostrophe_ = false;
-};
-
-syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
-  LifetimesInOrder walker;
-  walker.visit(param_list);
-  return std::move(walker.names);
+// The names are the tree's own text, valid while its tokens stay in place.
+syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
+  syntax::Vec<std::string_view> names;
+  bool after_apostrophe = false;
+  syntax::for_each_token(tree, [&](const Token& token) {
+    if (after_apostrophe && token.is_ident() && index_in(names, token.text) == names.size())
+      names.push_back(token.text);
+    after_apostrophe = token.is_punct('\'');
+  });
+  return names;
 }
 
 // Lifetime parameters must come before type and const parameters; the
@@ -169,30 +164,40 @@ syntax::Vec<std::string> lifetimes_in_order(Node& param_list) {
 // parameters use them, the others after them as they stood: a trait method
 // and its impl then declare the lifetimes of corresponding parameters at the
 // same positions, even where one side names a lifetime the other elides.
-void lifetimes_first(Node& generics, const syntax::Vec<std::string>& used_order) {
+void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_order) {
+  // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
+  generics.children.front().token.spacing = Spacing::Alone;
+  auto rank = [&](const Node& param) {
+    if (!param.is(NodeKind::LifetimeParam)) return used_order.size() + 1;
+    const Node* lifetime = param.find(NodeKind::Lifetime);
+    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
+  };
+  syntax::Vec<size_t> ranks;
+  ranks.reserve(generics.children.size());
+  bool in_order = true;
+  for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
+    if (!generics.children[i].is_node()) continue;
+    ranks.push_back(rank(*generics.children[i].node));
+    in_order = in_order && (ranks.size() == 1 || ranks[ranks.size() - 2] <= ranks.back());
+  }
+  // A stable sort would leave every parameter where it stands.
+  if (in_order) return;
+
   syntax::Vec<Element> params;
   syntax::Vec<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     (e.is_node() ? params : separators).push_back(std::move(e));
   }
-  auto rank = [&](const Element& e) {
-    if (!e.node->is(NodeKind::LifetimeParam)) return used_order.size() + 1;
-    const Node* lifetime = e.node->find(NodeKind::Lifetime);
-    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
-  };
   // A stable counting sort by rank (ranks are at most used_order.size() + 1).
-  syntax::Vec<size_t> ranks;
-  for (const Element& e : params) ranks.push_back(rank(e));
   syntax::Vec<size_t> next_slot(used_order.size() + 3, 0);
   for (size_t r : ranks) ++next_slot[r + 1];
   for (size_t r = 1; r < next_slot.size(); ++r) next_slot[r] += next_slot[r - 1];
   syntax::Vec<size_t> order(params.size());
   for (size_t k = 0; k < params.size(); ++k) order[next_slot[ranks[k]]++] = k;
   syntax::Vec<Element> rebuilt;
+  rebuilt.reserve(generics.children.size());
   rebuilt.push_back(std::move(generics.children.front()));
-  // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
-  rebuilt.back().token.spacing = Spacing::Alone;
   for (size_t k = 0; k < params.size(); ++k) {
     rebuilt.push_back(std::move(params[order[k]]));
     if (k < separators.size()) rebuilt.push_back(std::move(separators[k]));
@@ -276,38 +281,48 @@ void rewrite_param_pattern(Node& param, size_t index) {
 // the parameters. Written both ways, it would make the compiler warn that the
 // signature names a lifetime it also elides, a mismatch the user did not
 // write; as the macro's own tokens they are not held against the user.
-void elided_lifetimes_generated(TokenStream& ret) {
-  for (size_t i = 0; i < ret.size(); ++i) {
-    bool bare_ref = ret[i].is_punct('&') && !(i + 1 < ret.size() && ret[i + 1].is_punct('\''));
-    bool anonymous = ret[i].is_punct('\'') && i + 1 < ret.size() && ret[i + 1].is_ident("_");
-    if (bare_ref) ret[i].span = syntax::generated_at(ret[i].span);
-    if (anonymous) {
-      ret[i].span = syntax::generated_at(ret[i].span);
-      ret[i + 1].span = syntax::generated_at(ret[i + 1].span);
+// A bare `&` and both tokens of `'_` become the macro's.
+void elided_lifetimes_generated(Node& type) {
+  auto make_generated = [](Token& token) { token.span = syntax::generated_at(token.span); };
+  Token* previous = nullptr;
+  syntax::for_each_token(type, [&](Token& token) {
+    if (previous != nullptr && previous->is_punct('&') && !token.is_punct('\'')) make_generated(*previous);
+    if (previous != nullptr && previous->is_punct('\'') && token.is_ident("_")) {
+      make_generated(*previous);
+      make_generated(token);
     }
-  }
+    previous = &token;
+  });
+  // A `&` that ends the type.
+  if (previous != nullptr && previous->is_punct('&')) make_generated(*previous);
 }
 
-// `sig_end` is the last token the user wrote of the signature: the future
-// type ends there, when it ends the signature (see `end_signature_as_written`).
-Node future_return_type(TokenStream ret, bool is_local, Span span, Span sig_end, std::string_view future) {
-  static const syntax::Template local("::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + #future>>");
-  static const syntax::Template sendable(
-      "::core::pin::Pin<Box<dyn ::core::future::Future<Output = #ret> + ::core::marker::Send + #future>>");
-  TokenStream lifetime;
+// `::core::pin::Pin<Box<dyn ::core::future::Future<Output = R> + ::core::marker::Send + 'corvane>>`
+// around R, the return type (moved in as it is). `sig_end` is the last token
+// the user wrote of the signature: the future type ends there, when it ends
+// the signature (see `end_signature_as_written`).
+Node future_return_type(Node output, bool is_local, Span span, Span sig_end, std::string_view future) {
+  static const syntax::Template head("::core::pin::Pin<Box<dyn ::core::future::Future<Output =");
+  static const syntax::Template local_bounds("> +");
+  static const syntax::Template sendable_bounds("> + ::core::marker::Send +");
+  static const syntax::Template tail(">>");
+  const syntax::Template& bounds = is_local ? local_bounds : sendable_bounds;
   Span at = syntax::generated_at(span);
-  syntax::append_lifetime(lifetime, future, at);
+  Node type(NodeKind::TypeVerbatim);
+  type.children.reserve(head.tokens().size() + 1 + bounds.tokens().size() + 2 + tail.tokens().size());
+  push_template(type, head, at);
   // R's last token is written alone: joined to the template's `>`, rustc
   // would read one `>>` token, spanned by both and so the macro's, and R's
   // paths would end in it, out of reach of the lints on paths.
-  if (!ret.empty()) ret.back().spacing = Spacing::Alone;
-  syntax::Quote quote(is_local ? local : sendable, at);
-  quote.with("ret", std::move(ret)).with("future", std::move(lifetime));
-  TokenStream tokens = quoted(quote);
+  const_cast<Token*>(output.last_token())->spacing = Spacing::Alone;
+  type.push(std::move(output));
+  push_template(type, bounds, at);
+  type.push(syntax::make_punct('\'', Spacing::Joint, at));
+  type.push(syntax::make_ident(future, at));
   // Both of the closing `>>`: the parser reads them as one token, spanned by
   // both.
-  for (size_t i = tokens.size() - 2; i < tokens.size(); ++i) tokens[i].span = sig_end;
-  return raw_node(NodeKind::TypeVerbatim, std::move(tokens));
+  push_template(type, tail, sig_end);
+  return type;
 }
 
 // rustc spans a signature from `fn` to its last token, and a span joining a
@@ -350,27 +365,19 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   Node& param_list = *syntax::sig_params(sig);
 
-  // The return type as written, before any later step touches types. The
-  // future type made from it carries its span, so that a mismatch with the
-  // trait is reported at the type the user wrote, not at the attribute; with
-  // none written, at the end of the parameter list, where it would stand.
-  TokenStream arrow;
-  TokenStream ret;
+  // The return type as written: the future type made from it carries its
+  // span, so that a mismatch with the trait is reported at the type the user
+  // wrote, not at the attribute; with none written, at the end of the
+  // parameter list, where it would stand.
+  Node* written_type = syntax::sig_ret(sig) != nullptr ? syntax::ret_type(*syntax::sig_ret(sig)) : nullptr;
   Span ret_span;
   Span sig_end;
-  if (Node* written = syntax::sig_ret(sig)) {
-    size_t at = syntax::index_of_token(*written, syntax::ret_arrow(*written));
-    arrow = {written->children[at].token, written->children[at + 1].token};
-    ret = syntax::print(*syntax::ret_type(*written));
-    ret_span = syntax::ret_type(*written)->span();
-    sig_end = syntax::ret_type(*written)->last_token()->span;
+  if (written_type != nullptr) {
+    ret_span = written_type->span();
+    sig_end = written_type->last_token()->span;
   } else {
-    static const syntax::Template arrow_template("->");
-    static const syntax::Template unit_template("()");
     sig_end = param_list.last_token()->span;
     ret_span = syntax::generated_at(sig_end);
-    arrow = arrow_template.at(ret_span);
-    ret = unit_template.at(ret_span);
   }
 
   syntax::Vec<Node*> params = syntax::params(param_list);
@@ -390,17 +397,18 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     }
   }
   if (receiver_elided || (lifetimes.elided.size() == 1 && lifetimes.explicit_lifetimes.empty()))
-    elided_lifetimes_generated(ret);
+    if (written_type != nullptr) elided_lifetimes_generated(*written_type);
 
   // The method's own generic parameters outlive the future ...
+  syntax::Vec<Node> predicates;
   if (Node* generics = syntax::sig_generics(sig)) {
     for (Node* param : syntax::generic_params(*generics))
-      if (!param->is(NodeKind::ConstParam)) bound_generic_param(sig, *param, future);
+      if (!param->is(NodeKind::ConstParam)) bound_generic_param(*param, future, predicates);
   }
 
   // ... and so do the trait's or impl block's lifetimes the parameters name.
   for (const Node* declared : context.lifetimes(lifetimes.explicit_lifetimes))
-    append_predicate(sig, outlives_future(*declared->find(NodeKind::Lifetime), future));
+    predicates.push_back(outlives_future(*declared->find(NodeKind::Lifetime), future));
 
   // Angle brackets to hold the new lifetimes.
   if (syntax::sig_generics(sig) == nullptr) {
@@ -413,11 +421,12 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   Node& generics = *syntax::sig_generics(sig);
 
   // The named elided lifetimes and `'corvane` are declared.
-  for (const Node& elided : lifetimes.elided) {
+  generics.children.reserve(generics.children.size() + 2 * (lifetimes.elided.size() + 1));
+  for (Node& elided : lifetimes.elided) {
+    predicates.push_back(outlives_future(elided, future));
     Node param(NodeKind::LifetimeParam);
-    param.push(elided);
+    param.push(std::move(elided));
     append_generic_param(generics, std::move(param));
-    append_predicate(sig, outlives_future(elided, future));
   }
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(future, call_site()));
@@ -432,8 +441,9 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!has_bound(context.supertraits, b)) kept.push_back(b);
     }
-    append_predicate(sig, self_predicate(kept, future));
+    predicates.push_back(self_predicate(kept, future));
   }
+  append_predicates(sig, std::move(predicates));
 
   // Bindings the future cannot take over are dropped or renamed; every
   // `impl Trait` argument outlives the future. A trait method without a body
@@ -448,17 +458,23 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
       continue;
     }
     if (binds) rewrite_param_pattern(param, i);
-    if (Node* type = syntax::param_type(param)) AddLifetimeToImplTrait(future).visit(*type);
+    Node* type = syntax::param_type(param);
+    if (type != nullptr && lifetimes.saw_impl_trait) AddLifetimeToImplTrait(future).visit(*type);
   }
 
-  // The pinned boxed future.
-  Node ret_type(NodeKind::RetType);
-  ret_type.children.reserve(arrow.size() + 1);
-  for (Token& t : arrow) ret_type.push(std::move(t));
-  ret_type.push(future_return_type(std::move(ret), is_local, ret_span, sig_end, future));
-  if (Node* written = syntax::sig_ret(sig)) {
-    *written = std::move(ret_type);
+  // The pinned boxed future, around the return type as written or `()`.
+  if (written_type != nullptr) {
+    Element& slot = *syntax::ret_type_slot(*syntax::sig_ret(sig));
+    *slot.node = future_return_type(std::move(*slot.node), is_local, ret_span, sig_end, future);
   } else {
+    static const syntax::Template arrow("->");
+    static const syntax::Template unit("()");
+    Node output(NodeKind::TypeTuple);
+    push_template(output, unit, ret_span);
+    Node ret_type(NodeKind::RetType);
+    ret_type.children.reserve(arrow.tokens().size() + 1);
+    push_template(ret_type, arrow, ret_span);
+    ret_type.push(future_return_type(std::move(output), is_local, ret_span, sig_end, future));
     syntax::insert_child(sig, sig.index_of(NodeKind::ParamList) + 1, Element(std::move(ret_type)));
   }
   end_signature_as_written(sig, sig_end, has_body);

@@ -14,6 +14,19 @@ using syntax::NodeKind;
 using syntax::Token;
 using syntax::TokenStream;
 
+namespace {
+
+void raise_quote_fault(const syntax::Error& error) { raise_fault(("corvane: " + error.first_text()).c_str()); }
+
+void push_at(Node& node, const Token& t, syntax::Span span) {
+  node.push(t);
+  Token& pushed = node.children.back().token;
+  pushed.span = span;
+  if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
+}
+
+}  // namespace
+
 Node type_path_of(const Token& ident) {
   Node segment(NodeKind::PathSegment);
   segment.push(ident);
@@ -35,10 +48,12 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-TokenStream quoted(const syntax::Quote& quote) {
-  TokenStream out;
-  if (syntax::Opt<syntax::Error> error = quote.tokens(out)) raise_fault(("corvane: " + error->first_text()).c_str());
-  return out;
+void append_quoted(TokenStream& out, const syntax::Quote& quote) {
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
+}
+
+void append_quoted(Node& out, const syntax::Quote& quote) {
+  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
 }
 
 Node raw_node(NodeKind kind, TokenStream tokens) {
@@ -48,11 +63,16 @@ Node raw_node(NodeKind kind, TokenStream tokens) {
   return node;
 }
 
-void append_raw(syntax::Vec<Element>& into, TokenStream tokens) {
-  if (!tokens.empty()) into.emplace_back(raw_node(NodeKind::TokenTree, std::move(tokens)));
+void append_nonempty(syntax::Vec<Element>& into, Node node) {
+  if (!node.children.empty()) into.emplace_back(std::move(node));
 }
 
-Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {
+void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
+  for (const Token& t : tmpl.tokens()) push_at(node, t, span);
+}
+
+Node raw_around(NodeKind kind, const syntax::Template& tmpl, syntax::Span span, Node inner) {
+  const TokenStream& tokens = tmpl.tokens();
   size_t at = 0;
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
   if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");
@@ -60,7 +80,7 @@ Node raw_around(NodeKind kind, const TokenStream& tokens, Node inner) {
   node.children.reserve(tokens.size() - 1);  // `{}` gives way to `inner`
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (i == at) node.push(std::move(inner));
-    if (i != at && i != at + 1) node.push(tokens[i]);
+    if (i != at && i != at + 1) push_at(node, tokens[i], span);
   }
   return node;
 }

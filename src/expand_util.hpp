@@ -1,5 +1,5 @@
 // What the signature and body rewrites share beyond the typed accessors: a
-// few node builders and the reading back of generated tokens as syntax nodes.
+// few node builders, and generated code made from templates into nodes.
 #pragma once
 
 #include "../syntax/cst.hpp"
@@ -24,20 +24,25 @@ bool binds_one_name(syntax::Node& pat);
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 
-// The tokens of a quote whose template is fixed by this crate; raises
+// Appends the tokens of a quote whose template is fixed by this crate; raises
 // a fault with the quote's message when it cannot be expanded.
-syntax::TokenStream quoted(const syntax::Quote& quote);
+void append_quoted(syntax::TokenStream& out, const syntax::Quote& quote);
+void append_quoted(syntax::Node& out, const syntax::Quote& quote);
 
 // Generated code is kept as the tokens it is made of: it is printed once with
 // the rest of the item and never read again (the fuzz target reads the whole
 // output back). A node of `kind` whose children are the tokens.
 syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 
-// Appends the tokens to `into` as one raw node, unless there are none.
-void append_raw(syntax::Vec<syntax::Element>& into, syntax::TokenStream tokens);
+// Appends the node to `into`, unless it holds nothing.
+void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 
-// A `kind` node of the tokens, `inner` standing in place of their first empty
-// brace group `{}`.
-syntax::Node raw_around(syntax::NodeKind kind, const syntax::TokenStream& tokens, syntax::Node inner);
+// Appends the template's tokens to the node's children, each carrying `span`
+// (a group's as its group span too), as `Template::at` gives them.
+void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
+
+// A `kind` node of the template's tokens at `span` (as push_template gives
+// them), `inner` standing in place of their first empty brace group `{}`.
+syntax::Node raw_around(syntax::NodeKind kind, const syntax::Template& tmpl, syntax::Span span, syntax::Node inner);
 
 }  // namespace corvane

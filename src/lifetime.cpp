@@ -76,6 +76,11 @@ void CollectLifetimes::visit_TypeDynTrait(Node& node) {
   walk_children(node);
 }
 
+void CollectLifetimes::visit_TypeImplTrait(Node& node) {
+  saw_impl_trait = true;
+  walk_children(node);
+}
+
 void CollectLifetimes::visit_TypeFnPtr(Node& node) { walk_higher_ranked(node); }
 void CollectLifetimes::visit_ParenArgs(Node& node) { walk_higher_ranked(node); }
 

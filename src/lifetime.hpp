@@ -41,6 +41,9 @@ class CollectLifetimes : public syntax::BoundedWalker {
   // Every other lifetime met in a handled position, in walk order,
   // duplicates and `'static` included.
   syntax::Vec<syntax::Node> explicit_lifetimes;
+  // Whether a walked type holds an `impl Trait` (outside expressions, like
+  // every `impl Trait` that AddLifetimeToImplTrait bounds).
+  bool saw_impl_trait = false;
 
   // `'lifeN` with N the next number whose name is not taken, both tokens
   // carrying `span`; a copy is recorded in `elided`.
@@ -61,6 +64,7 @@ class CollectLifetimes : public syntax::BoundedWalker {
   // gets a name, or the future could not hold the object. Named lifetime
   // bounds are left alone.
   void visit_TypeDynTrait(syntax::Node& node) override;
+  void visit_TypeImplTrait(syntax::Node& node) override;
 
  protected:
   bool skips(const syntax::Node& node) const override;

@@ -60,13 +60,18 @@ void HasSelf::visit_PatPath(Node& node) { test_path(node); }
 void HasSelf::visit_TypePath(Node& node) { test_path(node); }
 
 void HasSelf::visit_MacroCall(Node& node) {
+  if (found) return;
   TokenStream body = macro_body(node);
   if (!contains_fn(body)) found = found || has_self_in_token_stream(body);
 }
 
-bool HasSelf::skips(const Node& node) const { return node.is(syntax::Category::Item); }
+// Once one use is found, the rest of the tree cannot change the answer.
+bool HasSelf::skips(const Node& node) const { return found || node.is(syntax::Category::Item); }
 
 bool has_self_in_sig(Node& signature) {
+  // The walk would find the receiver too, after the name and any generics.
+  Node* params = syntax::sig_params(signature);
+  if (params != nullptr && syntax::receiver(*params) != nullptr) return true;
   HasSelf walker;
   walker.visit(signature);
   return walker.found;

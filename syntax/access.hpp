@@ -25,6 +25,31 @@ Token* find_punct(Node& n, char c);
 size_t index_of_token(const Node& n, const Token* token);
 // Inserts `e` as the child at `index` (children.size() appends).
 void insert_child(Node& n, size_t index, Element e);
+// Calls `f` with every token below `root`, in order (as printed), however
+// deep: the walk keeps its own stack. Cheaper than a Walker where only the
+// tokens matter.
+template <class F>
+void for_each_token(Node& root, F&& f) {
+  struct Step {
+    Element* next;
+    Element* end;
+  };
+  SmallStack<Step, 32> steps;
+  steps.push(Step{root.children.begin(), root.children.end()});
+  while (!steps.empty()) {
+    Step& top = steps.back();
+    if (top.next == top.end) {
+      steps.pop();
+      continue;
+    }
+    Element& e = *top.next++;
+    if (e.node) {
+      steps.push(Step{e.node->children.begin(), e.node->children.end()});
+    } else {
+      f(e.token);
+    }
+  }
+}
 
 // ---- lifetimes -------------------------------------------------------------
 

@@ -35,13 +35,30 @@ std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(ki
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 
-// The nodes below are taken from their parents before the parents go, so that
-// freeing never recurses: the pending list holds what is left.
+NodePtr NodePtr::make(Node&& node) {
+  Arena* arena = current_arena();
+  if (arena == nullptr) return NodePtr(new Node(std::move(node)));
+  Node* made = new (arena->allocate(sizeof(Node))) Node(std::move(node));
+  made->in_arena_ = true;
+  return NodePtr(made);
+}
+
+// A node in an arena goes at once: all below it lies in the arena too, and
+// its array of children destroys none of them. Below a node on the heap, the
+// nodes on the heap are taken from their parents before the parents go, so
+// that freeing never recurses: the pending list holds what is left.
 void NodePtr::destroy(Node* node) {
+  if (node != nullptr && node->in_arena_) {
+    node->~Node();
+    return;
+  }
   SmallStack<Node*, 64> pending;
   while (node != nullptr) {
     for (Element& e : node->children)
-      if (e.node) pending.push(e.node.release());
+      if (e.node && !e.node->in_arena_) {
+        pending.push(e.node.ptr_);
+        e.node.ptr_ = nullptr;
+      }
     delete node;
     node = nullptr;
     if (!pending.empty()) {
@@ -81,12 +98,12 @@ Node& Node::operator=(const Node& other) {
 }
 
 Element::Element(const Element& other)
-    : token(other.token), node(other.node ? new Node(*other.node) : nullptr) {}
+    : token(other.token), node(other.node ? NodePtr::make(Node(*other.node)) : nullptr) {}
 
 Element& Element::operator=(const Element& other) {
   if (this != &other) {
     token = other.token;
-    node = NodePtr(other.node ? new Node(*other.node) : nullptr);
+    node = other.node ? NodePtr::make(Node(*other.node)) : nullptr;
   }
   return *this;
 }
@@ -201,28 +218,36 @@ size_t count_tokens(const Node& node, int depth) {
   return n;
 }
 
-void append_tokens(const Node& node, TokenStream& out, int depth) {
+void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
+void put_token(Vec<const Token*>& out, const Token& t) { out.push_back(&t); }
+
+template <class Out>
+void append_tokens(const Node& node, Out& out, int depth) {
   for (const Element& e : node.children) {
     if (!e.node) {
-      out.push_back(e.token);
+      put_token(out, e.token);
     } else if (depth < kPrintRecursion) {
       append_tokens(*e.node, out, depth + 1);
     } else {
-      for_each_token<true>(*e.node, [&](const Token& t) { return out.push_back(t), true; });
+      for_each_token<true>(*e.node, [&](const Token& t) { return put_token(out, t), true; });
     }
   }
 }
 
-}  // namespace
-
 // Counting first costs a walk of the tree; growing the stream as it goes
 // would move every token it holds several times over.
-void print(const Node& node, TokenStream& out) {
+template <class Out>
+void print_into(const Node& node, Out& out) {
   size_t need = out.size() + count_tokens(node, 0);
   // Geometric growth still, for callers that print many nodes into one stream.
   if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
   append_tokens(node, out, 0);
 }
+
+}  // namespace
+
+void print(const Node& node, TokenStream& out) { print_into(node, out); }
+void print(const Node& node, Vec<const Token*>& out) { print_into(node, out); }
 
 TokenStream print(const Node& node) {
   TokenStream out;

@@ -32,7 +32,8 @@ class NodePtr {
  public:
   NodePtr() = default;
   NodePtr(std::nullptr_t) {}
-  explicit NodePtr(Node* owned) : ptr_(owned) {}
+  // The node moved into a new object, in the current arena if there is one.
+  static NodePtr make(Node&& node);
   NodePtr(NodePtr&& other) noexcept : ptr_(other.ptr_) { other.ptr_ = nullptr; }
   // The old node goes only after the new one is taken, as it may own it.
   NodePtr& operator=(NodePtr&& other) noexcept {
@@ -49,18 +50,13 @@ class NodePtr {
   }
 
   Node* get() const { return ptr_; }
-  // Gives up ownership: the caller deletes the node.
-  Node* release() {
-    Node* owned = ptr_;
-    ptr_ = nullptr;
-    return owned;
-  }
   Node& operator*() const { return *ptr_; }
   Node* operator->() const { return ptr_; }
   explicit operator bool() const { return ptr_ != nullptr; }
   friend bool operator==(const NodePtr& p, std::nullptr_t) { return p.ptr_ == nullptr; }
 
  private:
+  explicit NodePtr(Node* owned) : ptr_(owned) {}
   static void destroy(Node* node);
   Node* ptr_ = nullptr;
 };
@@ -84,8 +80,18 @@ struct Element {
   bool is_token() const { return node == nullptr; }
 };
 
+template <>
+inline constexpr bool kArenaArrays<Element> = true;
+
 struct Node {
   NodeKind kind = NodeKind::TokenTree;
+
+ private:
+  friend class NodePtr;
+  // Where this object lies, not part of its value: a move leaves it be.
+  bool in_arena_ = false;
+
+ public:
   Vec<Element> children;
 
   Node() = default;
@@ -94,8 +100,12 @@ struct Node {
   // that neither a long chain nor deep nesting costs stack.
   Node(const Node& other);
   Node& operator=(const Node& other);
-  Node(Node&&) noexcept = default;
-  Node& operator=(Node&&) noexcept = default;
+  Node(Node&& other) noexcept : kind(other.kind), children(std::move(other.children)) {}
+  Node& operator=(Node&& other) noexcept {
+    kind = other.kind;
+    children = std::move(other.children);
+    return *this;
+  }
   ~Node() = default;
 
   // A token is copied or moved straight into its place.
@@ -123,10 +133,13 @@ struct Node {
   Span span() const;
 };
 
-inline Element::Element(Node n) : node(new Node(std::move(n))) {}
+inline Element::Element(Node n) : node(NodePtr::make(std::move(n))) {}
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);
+// The same as the addresses of the node's own tokens, valid while the tree is
+// not changed: for a caller that only reads them.
+void print(const Node& node, Vec<const Token*>& out);
 TokenStream print(const Node& node);
 
 // Where a walk stands in the links of a chain: the link, and its next child.

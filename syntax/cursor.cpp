@@ -2,25 +2,87 @@
 
 namespace syntax {
 
-TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)), partner_(tokens_.size(), 0) {
+namespace {
+
+// For each first byte, the words beginning with it: kWords[first, last).
+struct FirstByteIndex {
+  uint8_t first[128] = {};
+  uint8_t last[128] = {};
+};
+
+constexpr FirstByteIndex make_first_byte_index() {
+  FirstByteIndex index;
+  for (unsigned i = 0; i < kWordCount; ++i) {
+    auto b = static_cast<uint8_t>(kWords[i].text[0]);
+    if (index.last[b] == 0) index.first[b] = static_cast<uint8_t>(i);
+    index.last[b] = static_cast<uint8_t>(i + 1);
+  }
+  return index;
+}
+
+constexpr bool words_in_byte_order() {
+  for (unsigned i = 1; i < kWordCount; ++i)
+    if (!(std::string_view(kWords[i - 1].text) < std::string_view(kWords[i].text))) return false;
+  for (const WordInfo& w : kWords)
+    if (std::string_view(w.text).size() != w.size) return false;
+  return true;
+}
+static_assert(words_in_byte_order(), "kWords: in byte order, each with its size");
+
+constexpr FirstByteIndex kFirstByte = make_first_byte_index();
+
+}  // namespace
+
+Word Word::find(std::string_view text) {
+  const char* chars = text.data();
+  size_t size = text.size();
+  if (size == 0 || static_cast<unsigned char>(chars[0]) >= 128) return Word();
+  auto b = static_cast<uint8_t>(chars[0]);
+  for (unsigned i = kFirstByte.first[b]; i < kFirstByte.last[b]; ++i) {
+    if (kWords[i].size == size && std::memcmp(kWords[i].text, chars, size) == 0)
+      return Word(static_cast<uint8_t>(i + 1));
+  }
+  return Word();
+}
+
+TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)), info_(tokens_.size()) {
   Vec<uint32_t> open;
   for (uint32_t i = 0; i < tokens_.size(); ++i) {
-    if (tokens_[i].kind == TokenKind::Open) {
-      open.push_back(i);
-    } else if (tokens_[i].kind == TokenKind::Close && !open.empty()) {
-      partner_[open.back()] = i;
-      partner_[i] = open.back();
-      open.pop_back();
+    const Token& t = tokens_[i];
+    switch (t.kind) {
+      case TokenKind::Open: open.push_back(i); break;
+      case TokenKind::Close:
+        if (!open.empty()) {
+          info_[open.back()].partner = i;
+          info_[i].partner = open.back();
+          open.pop_back();
+        }
+        break;
+      case TokenKind::Ident: info_[i].word = Word::find(t.text); break;
+      case TokenKind::Punct:
+        if (t.text.size() == 1) info_[i].punct = t.text[0];
+        break;
+      case TokenKind::Literal: break;
     }
   }
 }
 
-const Token* Cursor::peek(unsigned n) const {
+uint32_t Cursor::ahead(unsigned n) const {
   uint32_t i = pos;
   for (; n > 0 && i < end; --n) {
     i = buffer->at(i).kind == TokenKind::Open ? buffer->partner(i) + 1 : i + 1;
   }
+  return i;
+}
+
+const Token* Cursor::peek(unsigned n) const {
+  uint32_t i = ahead(n);
   return i < end ? &buffer->at(i) : nullptr;
+}
+
+Word Cursor::word(unsigned n) const {
+  uint32_t i = ahead(n);
+  return i < end ? buffer->word(i) : Word();
 }
 
 Cursor Cursor::next() const {
@@ -55,23 +117,22 @@ bool Cursor::peek_ident(unsigned n) const {
   return t != nullptr && t->kind == TokenKind::Ident;
 }
 
-bool Cursor::peek_keyword(std::string_view word, unsigned n) const {
+bool Cursor::peek_keyword(Word word, unsigned n) const {
   const Token* t = visible(*buffer, peek(n));
-  return t != nullptr && t->kind == TokenKind::Ident && t->text == word;
+  return t != nullptr && buffer->word(static_cast<uint32_t>(t - buffer->tokens().data())) == word;
 }
 
 bool Cursor::peek_lifetime() const {
-  const Token* t = peek(0);
-  const Token* name = peek(1);
-  return t != nullptr && t->is_punct('\'') && name != nullptr && name->kind == TokenKind::Ident;
+  return punct() == '\'' && pos + 1 < end && buffer->at(pos + 1).kind == TokenKind::Ident;
 }
 
 bool Cursor::peek_punct(std::string_view op) const {
-  if (op.empty() || pos + op.size() > end) return false;
-  for (size_t k = 0; k < op.size(); ++k) {
-    const Token& t = buffer->at(pos + static_cast<uint32_t>(k));
-    if (!t.is_punct(op[k])) return false;
-    if (k + 1 < op.size() && t.spacing != Spacing::Joint) return false;
+  const char* chars = op.data();
+  size_t size = op.size();
+  if (size == 0 || pos + size > end) return false;
+  for (uint32_t k = 0; k < size; ++k) {
+    if (buffer->punct(pos + k) != chars[k]) return false;
+    if (k + 1 < size && buffer->at(pos + k).spacing != Spacing::Joint) return false;
   }
   return true;
 }
@@ -88,11 +149,17 @@ Error error_at(const Cursor& at, std::string_view text) {
   return Error::at(at.span(), std::string(text));
 }
 
-bool Lookahead::peek_keyword(std::string_view word) {
-  return check(at_.peek_keyword(word), "`" + std::string(word) + "`");
+bool Lookahead::peek_keyword(Word word) {
+  if (at_.peek_keyword(word)) return true;
+  expected_.emplace_back("`" + std::string(word.text()) + "`");
+  return false;
 }
 
-bool Lookahead::peek_punct(std::string_view op) { return check(at_.peek_punct(op), "`" + std::string(op) + "`"); }
+bool Lookahead::peek_punct(std::string_view op) {
+  if (at_.peek_punct(op)) return true;
+  expected_.emplace_back("`" + std::string(op) + "`");
+  return false;
+}
 
 bool Lookahead::check(bool matched, std::string_view display) {
   if (!matched) expected_.emplace_back(display);

@@ -9,10 +9,13 @@
 #include "opt.hpp"
 #include "token.hpp"
 #include "vec.hpp"
+#include "word.hpp"
 
 namespace syntax {
 
-// A balanced token stream with each delimiter's partner precomputed.
+// A balanced token stream with each delimiter's partner precomputed, and
+// what the grammar asks of each token worked out once: an identifier's word,
+// a punct's character.
 class TokenBuffer {
  public:
   explicit TokenBuffer(TokenStream tokens);
@@ -20,11 +23,20 @@ class TokenBuffer {
   const Token& at(uint32_t i) const { return tokens_[i]; }
   uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
   // For an Open token the index of its Close, and the reverse.
-  uint32_t partner(uint32_t i) const { return partner_[i]; }
+  uint32_t partner(uint32_t i) const { return info_[i].partner; }
+  // The word of an identifier; none for any other token.
+  Word word(uint32_t i) const { return info_[i].word; }
+  // The character of a punct; 0 for any other token.
+  char punct(uint32_t i) const { return info_[i].punct; }
 
  private:
+  struct Info {
+    uint32_t partner = 0;
+    Word word;
+    char punct = 0;
+  };
   TokenStream tokens_;
-  Vec<uint32_t> partner_;
+  Vec<Info> info_;
 };
 
 // A position inside one level of a buffer: [pos, end) never crosses the
@@ -52,14 +64,25 @@ struct Cursor {
   // delimiter's own span for a group), or `scope` at the end.
   Span span() const;
 
+  // The word of the identifier `n` trees ahead at this level; none past the
+  // end or for any other token (an invisible group is not looked through).
+  Word word(unsigned n = 0) const;
+  // The character of the punct at this position; 0 at the end or for any
+  // other token.
+  char punct() const { return at_end() ? 0 : buffer->punct(pos); }
+
   // Token tests; invisible groups are looked through (their first token counts).
   bool peek_ident(unsigned n = 0) const;
-  bool peek_keyword(std::string_view word, unsigned n = 0) const;
+  bool peek_keyword(Word word, unsigned n = 0) const;
   bool peek_lifetime() const;
   // `op` of one to three punct characters, joint to each other.
   bool peek_punct(std::string_view op) const;
   bool peek_group(Delimiter d) const;
   bool peek_literal() const;
+
+ private:
+  // The position `n` trees ahead at this level; `end` or more past it.
+  uint32_t ahead(unsigned n) const;
 };
 
 struct Leftover {
@@ -80,7 +103,7 @@ Error error_at(const Cursor& at, std::string_view text);
 class Lookahead {
  public:
   explicit Lookahead(const Cursor& at) : at_(at) {}
-  bool peek_keyword(std::string_view word);
+  bool peek_keyword(Word word);
   bool peek_punct(std::string_view op);
   // A test the caller made itself; `display` is recorded when it failed.
   bool check(bool matched, std::string_view display);

@@ -107,7 +107,7 @@ class ExprGrammar {
   bool at_path_start() const;
   // A statement-position macro invocation starts here: path `!` group.
   bool at_macro_stmt() const;
-  bool is_keyword(const Token& t) const;
+  bool is_keyword(Word w) const;
   // A field or method name: an identifier that is not a keyword.
   bool at_member_name() const;
   // Cursor after any outer attributes at the cursor, without reading them.

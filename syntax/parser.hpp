@@ -55,10 +55,10 @@ class Parser {
   void bump(Node& into);
   // Moves every tree left at this level into `into` as raw tokens.
   void bump_rest(Node& into);
-  bool eat_keyword(Node& into, std::string_view word);
+  bool eat_keyword(Node& into, Word word);
   // `op` of one to three joint punct characters, one token each.
   bool eat_punct(Node& into, std::string_view op);
-  bool expect_keyword(Node& into, std::string_view word);
+  bool expect_keyword(Node& into, Word word);
   bool expect_punct(Node& into, std::string_view op);
   // An identifier that is not a reserved keyword (raw identifiers allowed).
   bool expect_ident(Node& into);

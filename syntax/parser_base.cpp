@@ -20,9 +20,8 @@ void Parser::bump_rest(Node& into) {
   while (!cursor().at_end()) bump(into);
 }
 
-bool Parser::eat_keyword(Node& into, std::string_view word) {
-  const Cursor& c = cursor();
-  if (c.at_end() || !c.token().is_ident(word)) return false;
+bool Parser::eat_keyword(Node& into, Word word) {
+  if (cursor().word() != word) return false;
   bump(into);
   return true;
 }
@@ -33,9 +32,9 @@ bool Parser::eat_punct(Node& into, std::string_view op) {
   return true;
 }
 
-bool Parser::expect_keyword(Node& into, std::string_view word) {
+bool Parser::expect_keyword(Node& into, Word word) {
   if (eat_keyword(into, word)) return true;
-  state.fail_expected("`" + std::string(word) + "`");
+  state.fail_expected("`" + std::string(word.text()) + "`");
   return false;
 }
 
@@ -46,9 +45,7 @@ bool Parser::expect_punct(Node& into, std::string_view op) {
 }
 
 bool Parser::expect_ident(Node& into) {
-  const Cursor& c = cursor();
-  if (!c.at_end() && c.token().kind == TokenKind::Ident &&
-      !decl::is_strict_keyword(c.token().text, edition) && !decl::is_path_keyword(c.token().text)) {
+  if (decl::peek_name(*this, 0)) {
     bump(into);
     return true;
   }

@@ -26,9 +26,9 @@ class DepthGuard {
 
 // Words that can never be an identifier in that edition. `self`, `Self`,
 // `super` and `crate` are not among them: they start paths.
-bool is_strict_keyword(std::string_view word, Edition edition);
+bool is_strict_keyword(Word word, Edition edition);
 // `self`, `Self`, `super`, `crate`, `$crate`.
-bool is_path_keyword(std::string_view word);
+bool is_path_keyword(Word word);
 
 // Token tests at the cursor; none looks through invisible groups.
 // The token `n` trees ahead is an invisible (None-delimited) group's Open.
@@ -39,7 +39,7 @@ bool peek_single(const Cursor& c, char op);
 // The operator `op` starts `n` trees ahead.
 bool peek_punct_at(const Cursor& c, unsigned n, std::string_view op);
 // The identifier `word` is `n` trees ahead.
-bool peek_kw(const Cursor& c, unsigned n, std::string_view word);
+bool peek_kw(const Cursor& c, unsigned n, Word word);
 // A lifetime (`'` and an identifier) starts `n` trees ahead, maybe in an
 // invisible group (`$l:lifetime`).
 bool peek_lifetime_at(const Cursor& c, unsigned n);

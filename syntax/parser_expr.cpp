@@ -29,23 +29,21 @@ struct BinOp {
 bool joint_to(const Cursor& c, unsigned i, char next) {
   const Token& t = c.buffer->at(c.pos + i);
   if (t.spacing != Spacing::Joint || c.pos + i + 1 >= c.end) return false;
-  return c.buffer->at(c.pos + i + 1).is_punct(next);
+  return c.buffer->punct(c.pos + i + 1) == next;
 }
 
 // The binary operator at the cursor, longest match first; multi-character
 // operators only count when their punct tokens are joint.
 BinOp peek_binop(const Cursor& c) {
   BinOp op;
-  if (c.at_end()) return op;
-  const Token& t = c.token();
-  if (t.is_ident("as")) return BinOp{kPrecCast, 1, NodeKind::ExprCast, false};
-  if (t.kind != TokenKind::Punct) return op;
+  if (c.word() == "as") return BinOp{kPrecCast, 1, NodeKind::ExprCast, false};
+  char ch = c.punct();
   auto compound = [&](int prec, char ch) {
     (void)ch;
     if (joint_to(c, 0, '=')) return BinOp{kPrecAssign, 2, NodeKind::ExprCompoundAssign, false};
     return BinOp{prec, 1, NodeKind::ExprBinary, false};
   };
-  switch (t.text[0]) {
+  switch (ch) {
     case '=':
       if (joint_to(c, 0, '=')) return BinOp{kPrecCompare, 2, NodeKind::ExprBinary, false};
       if (joint_to(c, 0, '>')) return op;  // `=>` ends a match arm's pattern or guard
@@ -55,7 +53,6 @@ BinOp peek_binop(const Cursor& c) {
       return op;
     case '<':
     case '>': {
-      char ch = t.text[0];
       if (joint_to(c, 0, ch)) {
         if (joint_to(c, 1, '=')) return BinOp{kPrecAssign, 3, NodeKind::ExprCompoundAssign, false};
         return BinOp{kPrecShift, 2, NodeKind::ExprBinary, false};
@@ -71,10 +68,10 @@ BinOp peek_binop(const Cursor& c) {
       return compound(kPrecBitOr, '|');
     case '^': return compound(kPrecBitXor, '^');
     case '+':
-    case '-': return compound(kPrecAdd, t.text[0]);
+    case '-': return compound(kPrecAdd, ch);
     case '*':
     case '/':
-    case '%': return compound(kPrecMul, t.text[0]);
+    case '%': return compound(kPrecMul, ch);
     case '.':
       if (!joint_to(c, 0, '.')) return op;
       if (joint_to(c, 1, '=')) return BinOp{kPrecRange, 3, NodeKind::ExprRange, true};
@@ -191,8 +188,7 @@ Node ExprGrammar::prefix(ExprMode mode, Node* outer_attrs) {
   p_.parse_outer_attrs(attrs);
   if (p_.failed()) return attrs;
   const Cursor& c = cur();
-  if (!c.at_end() && c.token().kind == TokenKind::Punct) {
-    char ch = c.token().text[0];
+  if (char ch = c.punct(); ch != 0) {
     if (ch == '-' || ch == '!' || ch == '*') {
       Node n(NodeKind::ExprUnary);
       prepend(n, &attrs);
@@ -227,10 +223,11 @@ Node ExprGrammar::prefix(ExprMode mode, Node* outer_attrs) {
 Node ExprGrammar::postfix_rest(Node e, ExprMode mode) {
   while (!p_.failed() && !cur().at_end()) {
     const Token& t = cur().token();
+    char ch = cur().punct();
     NodeKind kind;
-    if (t.is_punct('?')) {
+    if (ch == '?') {
       kind = NodeKind::ExprTry;
-    } else if (t.is_punct('.') && !cur().peek_punct("..")) {
+    } else if (ch == '.' && !cur().peek_punct("..")) {
       kind = NodeKind::ExprField;
     } else if (mode.statement && is_block_like(e)) {
       break;  // `match x {} (a)` is two statements
@@ -295,7 +292,7 @@ void ExprGrammar::dot_suffix(Node& n) {
     return;
   }
   const Token& t = c.token();
-  if (t.is_ident("await") && p_.edition != Edition::E2015) {
+  if (c.word() == "await" && p_.edition != Edition::E2015) {
     n.kind = NodeKind::ExprAwait;
     p_.bump(n);
     return;
@@ -325,36 +322,34 @@ void ExprGrammar::dot_suffix(Node& n) {
 
 namespace {
 
-constexpr std::string_view kStrictKeywords[] = {
-    "as",   "break", "const",  "continue", "crate",  "else",  "enum",     "extern", "false",   "fn",
-    "for",  "if",    "impl",   "in",       "let",    "loop",  "match",    "mod",    "move",    "mut",
-    "pub",  "ref",   "return", "self",     "Self",   "static", "struct",  "super",  "trait",   "true",
-    "type", "unsafe", "use",   "where",    "while",  "abstract", "become", "box",   "do",      "final",
-    "macro", "override", "priv", "typeof", "unsized", "virtual", "yield", "_"};
-
-bool is_keyword_text(std::string_view w, Edition edition) {
-  for (std::string_view k : kStrictKeywords)
-    if (k == w) return true;
-  if (edition == Edition::E2015) return false;
-  if (w == "async" || w == "await" || w == "dyn" || w == "try") return true;
-  return edition == Edition::E2024 && w == "gen";
+// Keywords that may begin an expression.
+bool is_expr_keyword(Word w) {
+  return w == "true" || w == "false" || w == "self" || w == "Self" || w == "super" || w == "crate" || w == "if" ||
+         w == "match" || w == "loop" || w == "while" || w == "for" || w == "return" || w == "break" ||
+         w == "continue" || w == "let" || w == "unsafe" || w == "async" || w == "move" || w == "static" ||
+         w == "const" || w == "yield" || w == "become" || w == "_" || w == "try" || w == "gen";
 }
 
-// Keywords that may begin an expression.
-constexpr std::string_view kExprKeywords[] = {
-    "true", "false", "self",  "Self",  "super",  "crate", "if",    "match", "loop", "while", "for",
-    "return", "break", "continue", "let", "unsafe", "async", "move", "static", "const", "yield",
-    "become", "_",   "try",   "gen"};
+bool is_path_word(Word w) { return w == "self" || w == "Self" || w == "super" || w == "crate"; }
 
 }  // namespace
 
-bool ExprGrammar::is_keyword(const Token& t) const {
-  return t.kind == TokenKind::Ident && is_keyword_text(t.text, p_.edition);
+bool ExprGrammar::is_keyword(Word w) const {
+  if (!w) return false;
+  switch (w.word_class()) {
+    case WordClass::Strict:
+    case WordClass::StrictPath: return true;
+    case WordClass::Strict2018: return p_.edition != Edition::E2015;
+    case WordClass::Strict2024: return p_.edition == Edition::E2024;
+    case WordClass::Path:
+    case WordClass::Weak: return false;
+  }
+  return false;
 }
 
 bool ExprGrammar::at_member_name() const {
   const Cursor& c = cur();
-  return !c.at_end() && c.token().kind == TokenKind::Ident && !is_keyword(c.token());
+  return !c.at_end() && c.token().kind == TokenKind::Ident && !is_keyword(c.word());
 }
 
 bool ExprGrammar::can_begin_expr() const {
@@ -365,13 +360,9 @@ bool ExprGrammar::can_begin_expr() const {
     case TokenKind::Literal:
     case TokenKind::Open: return true;
     case TokenKind::Close: return false;
-    case TokenKind::Ident:
-      if (!is_keyword(t)) return true;
-      for (std::string_view k : kExprKeywords)
-        if (k == t.text) return true;
-      return false;
+    case TokenKind::Ident: return !is_keyword(c.word()) || is_expr_keyword(c.word());
     case TokenKind::Punct:
-      switch (t.text[0]) {
+      switch (c.punct()) {
         case '!':
         case '-':
         case '*':
@@ -392,19 +383,15 @@ bool ExprGrammar::at_path_start() const {
   const Cursor& c = cur();
   if (c.at_end()) return false;
   const Token& t = c.token();
-  if (t.kind == TokenKind::Ident) {
-    if (!is_keyword(t)) return true;
-    return t.text == "self" || t.text == "Self" || t.text == "super" || t.text == "crate";
-  }
-  return t.is_punct('<') || c.peek_punct("::");
+  if (t.kind == TokenKind::Ident) return !is_keyword(c.word()) || is_path_word(c.word());
+  return c.punct() == '<' || c.peek_punct("::");
 }
 
 bool ExprGrammar::at_macro_stmt() const {
   Cursor c = cur();
   auto segment = [&](const Cursor& at) {
     if (at.at_end() || at.token().kind != TokenKind::Ident) return false;
-    const Token& t = at.token();
-    return !is_keyword(t) || t.text == "self" || t.text == "super" || t.text == "crate" || t.text == "Self";
+    return !is_keyword(at.word()) || is_path_word(at.word());
   };
   if (c.peek_punct("::")) c = c.next().next();
   if (!segment(c)) return false;
@@ -414,7 +401,7 @@ bool ExprGrammar::at_macro_stmt() const {
     if (!segment(c)) return false;
     c = c.next();
   }
-  if (c.at_end() || !c.token().is_punct('!')) return false;
+  if (c.punct() != '!') return false;
   const Token* body = c.peek(1);
   return body != nullptr && body->kind == TokenKind::Open && body->delimiter != Delimiter::None;
 }
@@ -446,7 +433,7 @@ Node Parser::parse_literal_expr() {
     leave(n, outer);
     return n;
   }
-  if (!c.at_end() && c.token().is_punct('-')) {
+  if (c.punct() == '-') {
     NestingGuard nest(*this);
     Node n(NodeKind::ExprUnary);
     if (!nest.ok()) return n;
@@ -455,7 +442,7 @@ Node Parser::parse_literal_expr() {
     return n;
   }
   Node n(NodeKind::ExprLit);
-  if (c.at_end() || !(c.token().is_literal() || c.token().is_ident("true") || c.token().is_ident("false"))) {
+  if (c.at_end() || !(c.token().is_literal() || c.word() == "true" || c.word() == "false")) {
     state.fail_expected("literal");
     return n;
   }

@@ -8,7 +8,7 @@ namespace {
 
 bool next_is_closure_bar(const Cursor& c, unsigned n) {
   const Token* t = c.peek(n);
-  return t != nullptr && t->is_punct('|');
+  return t != nullptr && c.buffer->punct(static_cast<uint32_t>(t - c.buffer->tokens().data())) == '|';
 }
 
 }  // namespace
@@ -35,12 +35,12 @@ Node ExprGrammar::primary(ExprMode mode) {
       }
       break;
     case TokenKind::Punct:
-      if (t.is_punct('|')) return closure(mode);
+      if (c.punct() == '|') return closure(mode);
       if (c.peek_lifetime()) return labeled(mode);
       if (at_path_start()) return path_based(mode);
       break;
     case TokenKind::Ident: {
-      std::string_view w = t.text;
+      Word w = c.word();
       if (w == "true" || w == "false") {
         Node n(NodeKind::ExprLit);
         p_.bump(n);
@@ -70,7 +70,7 @@ Node ExprGrammar::primary(ExprMode mode) {
         p_.bump(n);
         return n;
       }
-      if ((w == "try" || w == "gen") && is_keyword(t)) return verbatim_keyword_block();
+      if ((w == "try" || w == "gen") && is_keyword(w)) return verbatim_keyword_block();
       break;
     }
     case TokenKind::Close: break;
@@ -170,7 +170,7 @@ Node ExprGrammar::closure(ExprMode mode) {
     n.push(std::move(binder));
     if (p_.failed()) return n;
   }
-  for (std::string_view word : {"const", "static", "async", "move"}) p_.eat_keyword(n, word);
+  for (Word word : {Word("const"), Word("static"), Word("async"), Word("move")}) p_.eat_keyword(n, word);
   if (!p_.expect_punct(n, "|")) return n;
   if (!p_.eat_punct(n, "|")) {  // `||` and `| |`: no parameters
     while (!p_.failed()) {
@@ -201,12 +201,12 @@ Node ExprGrammar::closure(ExprMode mode) {
 }
 
 Node ExprGrammar::jump(ExprMode mode) {
-  const Token& t = cur().token();
-  NodeKind kind = t.text == "return"     ? NodeKind::ExprReturn
-                  : t.text == "break"    ? NodeKind::ExprBreak
-                  : t.text == "continue" ? NodeKind::ExprContinue
-                  : t.text == "yield"    ? NodeKind::ExprYield
-                                         : NodeKind::ExprBecome;
+  Word w = cur().word();
+  NodeKind kind = w == "return"     ? NodeKind::ExprReturn
+                  : w == "break"    ? NodeKind::ExprBreak
+                  : w == "continue" ? NodeKind::ExprContinue
+                  : w == "yield"    ? NodeKind::ExprYield
+                                    : NodeKind::ExprBecome;
   Node n(kind);
   p_.bump(n);
   if ((kind == NodeKind::ExprBreak || kind == NodeKind::ExprContinue) && cur().peek_lifetime())
@@ -230,7 +230,7 @@ Node ExprGrammar::invisible_group() {
 // Unstable forms kept as raw tokens: `try { }`, `gen { }`, `builtin # name(…)`.
 Node ExprGrammar::verbatim_keyword_block() {
   Node n(NodeKind::ExprVerbatim);
-  if (cur().token().is_ident("builtin")) {
+  if (cur().word() == "builtin") {
     p_.bump(n);
     p_.bump(n);
     if (!p_.expect_ident(n)) return n;

@@ -106,7 +106,7 @@ Node ExprGrammar::labeled(ExprMode mode) {
 }
 
 Node ExprGrammar::loop_like(Node* label) {
-  std::string_view word = cur().token().text;
+  Word word = cur().word();
   NodeKind kind = word == "loop" ? NodeKind::ExprLoop : word == "while" ? NodeKind::ExprWhile : NodeKind::ExprFor;
   Node n(kind);
   if (label) n.push(std::move(*label));

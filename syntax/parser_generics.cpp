@@ -15,7 +15,7 @@ bool peek_generic_params(const Parser& p) {
   if (!c.peek_punct("<")) return false;
   const Token* t = c.peek(1);
   if (t == nullptr) return false;
-  if (t->is_punct('>') || t->is_punct('#') || t->is_ident("const")) return true;
+  if (t->is_punct('>') || t->is_punct('#') || c.word(1) == "const") return true;
   // A lifetime is two trees, or one when it came in as a `$l:lifetime`.
   bool lifetime = peek_lifetime_at(c, 1);
   unsigned after_name = lifetime && !peek_invisible(c, 1) ? 3 : 2;

@@ -124,7 +124,7 @@ Node Parser::parse_visibility() {
     bump(n);
     if (!restricted) return n;
     Cursor outer = enter(n);
-    if (cursor().token().is_ident("in")) {
+    if (cursor().word() == "in") {
       bump(n);
       n.push(parse_path(PathStyle::Mod));
       if (failed()) return n;
@@ -189,7 +189,7 @@ enum class ItemStart : uint8_t {
 // give Unknown, and the item is then kept raw.
 ItemStart classify(const Parser& p, const Cursor& c) {
   unsigned i = 0;
-  auto kw = [&](std::string_view w, unsigned at) { return peek_kw(c, at, w); };
+  auto kw = [&](Word w, unsigned at) { return c.word(at) == w; };
   bool is_default = false, is_const = false, is_async = false, is_safe = false, is_unsafe = false;
   if (kw("default", 0) && !peek_punct_at(c, 1, "!") && !peek_punct_at(c, 1, "::")) {
     const Token* t = c.peek(1);
@@ -197,9 +197,10 @@ ItemStart classify(const Parser& p, const Cursor& c) {
   }
   if (kw("const", i)) {
     const Token* t = c.peek(i + 1);
-    bool qualifier = kw("fn", i + 1) || kw("unsafe", i + 1) || kw("async", i + 1) || kw("extern", i + 1);
+    Word name = c.word(i + 1);
+    bool qualifier = name == "fn" || name == "unsafe" || name == "async" || name == "extern";
     if (!qualifier) {
-      if (t != nullptr && t->is_ident() && (t->text == "_" || !is_strict_keyword(t->text, p.edition)))
+      if (t != nullptr && t->is_ident() && (name == "_" || !is_strict_keyword(name, p.edition)))
         return ItemStart::Const;
       return ItemStart::Unknown;
     }
@@ -239,7 +240,7 @@ ItemStart classify(const Parser& p, const Cursor& c) {
   // A macro invocation: a path of identifiers, then `!`.
   Cursor k = c;
   if (k.peek_punct("::")) k = k.next().next();
-  while (!k.at_end() && k.token().is_ident() && !is_strict_keyword(k.token().text, p.edition)) {
+  while (!k.at_end() && k.token().is_ident() && !is_strict_keyword(k.word(), p.edition)) {
     k = k.next();
     if (!k.peek_punct("::")) break;
     k = k.next().next();
@@ -363,12 +364,13 @@ bool Parser::at_item_start() const {
   if (peek_kw(c, 0, "async") && (peek_kw(c, 1, "fn") || peek_kw(c, 1, "unsafe") || peek_kw(c, 1, "extern")))
     return true;
   if (peek_kw(c, 0, "unsafe")) {
-    for (std::string_view w : {"fn", "impl", "trait", "extern", "mod", "auto"})
-      if (peek_kw(c, 1, w)) return true;
-    return false;
+    Word w = c.word(1);
+    return w == "fn" || w == "impl" || w == "trait" || w == "extern" || w == "mod" || w == "auto";
   }
-  for (std::string_view w : {"fn", "struct", "enum", "trait", "impl", "mod", "use", "type", "extern"})
-    if (peek_kw(c, 0, w)) return true;
+  Word w = c.word();
+  if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" || w == "use" ||
+      w == "type" || w == "extern")
+    return true;
   if (peek_kw(c, 0, "union")) return peek_name(look, 1);
   if (peek_kw(c, 0, "safe")) return peek_kw(c, 1, "fn") || peek_kw(c, 1, "static");
   if (peek_kw(c, 0, "auto")) return peek_kw(c, 1, "trait");

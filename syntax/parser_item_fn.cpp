@@ -43,21 +43,21 @@ Node parse_self_param(Parser& p, Vec<Element> attrs) {
 bool named_param_ahead(const Cursor& start) {
   int angle = 0;
   for (Cursor c = start; !c.at_end(); c = c.next()) {
-    const Token& t = c.token();
-    if (!t.is_punct()) continue;
-    if (t.is_punct(':')) {
+    char ch = c.punct();
+    if (ch == 0) continue;
+    if (ch == ':') {
       if (c.peek_punct("::")) {
         c = c.next();
         continue;
       }
       if (angle == 0) return true;
-    } else if (t.is_punct(',') && angle == 0) {
+    } else if (ch == ',' && angle == 0) {
       return false;
-    } else if (t.is_punct('<')) {
+    } else if (ch == '<') {
       ++angle;
-    } else if (t.is_punct('>') && angle > 0) {
+    } else if (ch == '>' && angle > 0) {
       --angle;
-    } else if (t.is_punct('-') && c.peek_punct("->")) {
+    } else if (ch == '-' && c.peek_punct("->")) {
       c = c.next();  // the `>` of an arrow closes no angle
     }
   }

@@ -114,7 +114,7 @@ Node parse_ident_pat(Parser& p) {
 Node parse_path_pat(Parser& p) {
   const Cursor& c = p.cursor();
   Cursor after = c.next();
-  bool plain = peek_name(p) || c.token().is_ident("self");
+  bool plain = peek_name(p) || c.word() == "self";
   if (plain && !after.peek_punct("::") && !after.peek_group(Delimiter::Parenthesis) &&
       !after.peek_group(Delimiter::Brace) && !peek_single(after, '!') && !at_range_op(after)) {
     return parse_ident_pat(p);
@@ -173,6 +173,7 @@ Node Parser::parse_pat_no_alt() {
     return Node(NodeKind::PatVerbatim);
   }
   const Token& t = c.token();
+  Word w = c.word();
   if (t.is_open(Delimiter::None)) {
     Node n(NodeKind::PatGroup);
     Cursor outer = enter(n);
@@ -195,7 +196,7 @@ Node Parser::parse_pat_no_alt() {
     parse_pat_list(*this, n, comma);
     return n;
   }
-  if (t.is_punct('&')) {
+  if (c.punct() == '&') {
     Node n(NodeKind::PatRef);
     bump(n);
     eat_keyword(n, "mut");
@@ -209,12 +210,12 @@ Node Parser::parse_pat_no_alt() {
     bump(n);
     return n;
   }
-  if (t.is_ident("_")) {
+  if (w == "_") {
     Node n(NodeKind::PatWild);
     bump(n);
     return n;
   }
-  if (t.is_ident("box")) {
+  if (w == "box") {
     // `box p` is unstable: its tokens are kept raw.
     Node n(NodeKind::PatVerbatim);
     bump(n);
@@ -232,8 +233,8 @@ Node Parser::parse_pat_no_alt() {
     n.push(std::move(start));
     return finish_range(*this, std::move(n));
   }
-  if (t.is_ident("ref") || t.is_ident("mut")) return parse_ident_pat(*this);
-  if (c.peek_literal() || c.peek_punct("-") || t.is_ident("true") || t.is_ident("false")) {
+  if (w == "ref" || w == "mut") return parse_ident_pat(*this);
+  if (c.peek_literal() || c.peek_punct("-") || w == "true" || w == "false") {
     Node n(NodeKind::PatLit);
     if (t.is_ident()) {
       Node lit(NodeKind::ExprLit);
@@ -245,7 +246,7 @@ Node Parser::parse_pat_no_alt() {
     if (!failed() && at_range_op(cursor())) return finish_range(*this, std::move(n));
     return n;
   }
-  if (peek_path_start(*this) || t.is_ident("self")) return parse_path_pat(*this);
+  if (peek_path_start(*this) || w == "self") return parse_path_pat(*this);
   state.fail_expected("pattern");
   return Node(NodeKind::PatVerbatim);
 }

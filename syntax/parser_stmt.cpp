@@ -37,7 +37,7 @@ Node Parser::parse_stmt() {
     state.fail_expected("statement");
     return Node(NodeKind::EmptyStmt);
   }
-  if (c.token().is_punct(';')) {
+  if (c.punct() == ';') {
     Node n(NodeKind::EmptyStmt);
     bump(n);
     return n;
@@ -48,7 +48,7 @@ Node Parser::parse_stmt() {
     Cursor after_attrs = g.skip_outer_attrs();
     bool item = at_item_start();
     c = save;
-    if (!after_attrs.at_end() && after_attrs.token().is_ident("let")) return g.let_stmt(true);
+    if (after_attrs.word() == "let") return g.let_stmt(true);
     if (item) {
       // A `$i:item` fragment: the group's delimiters go around the item.
       Token open = c.token();
@@ -61,7 +61,7 @@ Node Parser::parse_stmt() {
     return g.expr_stmt();
   }
   Cursor after_attrs = g.skip_outer_attrs();
-  if (!after_attrs.at_end() && after_attrs.token().is_ident("let")) return g.let_stmt(false);
+  if (after_attrs.word() == "let") return g.let_stmt(false);
   Cursor save = c;
   c = after_attrs;
   bool macro = g.at_macro_stmt();
@@ -143,8 +143,8 @@ Node ExprGrammar::macro_stmt() {
   const Node* body = call.find(NodeKind::TokenTree);
   bool braces = body && body->children.front().token.is_open(Delimiter::Brace);
   const Cursor& c = cur();
-  bool continued = !c.at_end() && (c.token().is_punct('.') || c.token().is_punct('?'));
-  if ((braces && !continued) || c.at_end() || c.token().is_punct(';')) {
+  bool continued = c.punct() == '.' || c.punct() == '?';
+  if ((braces && !continued) || c.at_end() || c.punct() == ';') {
     Node n(NodeKind::MacroStmt);
     n.children = std::move(attrs.children);
     n.push(std::move(call));

@@ -143,6 +143,7 @@ Node parse_type(Parser& p, bool allow_plus) {
     return Node(NodeKind::TypeVerbatim);
   }
   const Token& t = c.token();
+  Word w = c.word();
   if (t.is_open(Delimiter::None)) {
     Node n(NodeKind::TypeGroup);
     Cursor outer = p.enter(n);
@@ -153,20 +154,20 @@ Node parse_type(Parser& p, bool allow_plus) {
   }
   if (t.is_open(Delimiter::Parenthesis)) return parse_paren_type(p, allow_plus);
   if (t.is_open(Delimiter::Bracket)) return parse_bracket_type(p);
-  if (t.is_punct('&')) return parse_ref_type(p);
-  if (t.is_punct('*')) return parse_ptr_type(p);
+  if (c.punct() == '&') return parse_ref_type(p);
+  if (c.punct() == '*') return parse_ptr_type(p);
   if (peek_single(c, '!')) {
     Node n(NodeKind::TypeNever);
     p.bump(n);
     return n;
   }
-  if (t.is_ident("_")) {
+  if (w == "_") {
     Node n(NodeKind::TypeInfer);
     p.bump(n);
     return n;
   }
-  if (t.is_ident("fn") || t.is_ident("unsafe") || t.is_ident("extern")) return parse_fn_ptr(p, Node());
-  if (t.is_ident("for")) {
+  if (w == "fn" || w == "unsafe" || w == "extern") return parse_fn_ptr(p, Node());
+  if (w == "for") {
     Node binder = p.parse_for_binder();
     if (p.failed()) return binder;
     const Cursor& after = p.cursor();
@@ -182,7 +183,7 @@ Node parse_type(Parser& p, bool allow_plus) {
     if (p.failed()) return bound;
     return finish_bare_trait_object(p, std::move(bound), allow_plus);
   }
-  if (t.is_ident("impl")) return parse_bounded_type(p, NodeKind::TypeImplTrait, allow_plus);
+  if (w == "impl") return parse_bounded_type(p, NodeKind::TypeImplTrait, allow_plus);
   if (dyn_keyword(p)) return parse_bounded_type(p, NodeKind::TypeDynTrait, allow_plus);
   if (peek_path_start(p)) {
     Node path = p.parse_path(PathStyle::Type);

@@ -16,20 +16,20 @@ Error fault(Span span, std::string text) {
   return Error::at(span, "internal error in a code template: " + std::move(text));
 }
 
+// Where an expansion goes: a token stream, or the children of a node.
+Token& append(TokenStream& out, const Token& t) { return out.emplace_back(t); }
+Token& append(Vec<Element>& out, const Token& t) { return out.emplace_back(t).token; }
+Token& last(TokenStream& out) { return out.back(); }
+Token& last(Vec<Element>& out) { return out.back().token; }
+
+}  // namespace
+
 // Expands a lexed template into `out`. Repetitions nest one level: inside a
 // repetition every list hole stands for its element of the current round.
-class Expander {
+template <class Out>
+class QuoteExpander {
  public:
-  Expander(const TokenStream& t, TokenStream& out, Span span) : t_(t), out_(out), span_(span) {}
-
-  // The quote's bound holes, by reference.
-  struct Value {
-    std::string_view name;
-    bool is_list;
-    const TokenStream* tokens;
-    const Vec<TokenStream>* items;
-  };
-  Vec<Value> values;
+  QuoteExpander(const Quote& quote, Out& out) : q_(quote), t_(quote.template_->tokens()), out_(out) {}
 
   Opt<Error> run() {
     expand(0, t_.size(), -1);
@@ -37,31 +37,28 @@ class Expander {
   }
 
  private:
+  const Quote& q_;
   const TokenStream& t_;
-  TokenStream& out_;
-  Span span_;
+  Out& out_;
   Opt<Error> error_;
 
-  const Value* find(std::string_view name) const {
-    for (const Value& v : values)
-      if (v.name == name) return &v;
+  const Quote::Hole* find(std::string_view name) const {
+    for (const Quote::Hole& h : q_.holes_)
+      if (h.name == name) return &h;
     return nullptr;
   }
 
   // A token of the template itself, which carries the quote's span.
-  void push_own(const Token& t) {
-    out_.push_back(t);
-    set_span(out_.back(), span_);
-  }
+  void push_own(const Token& t) { set_span(append(out_, t), q_.span_); }
 
   void fail(std::string text) {
-    if (!error_) error_ = fault(span_, std::move(text));
+    if (!error_) error_ = fault(q_.span_, std::move(text));
   }
 
   // The lexer made a template punct joint to the `#` of a hole; what the
   // hole brings decides nothing about that, so the punct stands alone.
   void detach_previous(bool previous_from_template) {
-    if (previous_from_template && !out_.empty() && out_.back().is_punct()) out_.back().spacing = Spacing::Alone;
+    if (previous_from_template && !out_.empty() && last(out_).is_punct()) last(out_).spacing = Spacing::Alone;
   }
 
   bool is_hole_start(size_t i, size_t hi) const {
@@ -77,9 +74,9 @@ class Expander {
         continue;
       }
       if (!t_[i].is_punct('#') || !t_[i + 1].is_ident()) continue;
-      const Value* v = find(t_[i + 1].text);
+      const Quote::Hole* v = find(t_[i + 1].text);
       if (!v || !v->is_list) continue;
-      long n = static_cast<long>(v->items->size());
+      long n = static_cast<long>(v->items.size());
       if (count >= 0 && n != count) {
         fail("the lists of one repetition differ in length (at `#" + t_[i + 1].text + "`)");
         return -1;
@@ -94,7 +91,13 @@ class Expander {
     bool previous_from_template = false;
     for (size_t i = lo; i < hi && !error_;) {
       const Token& tk = t_[i];
-      if (tk.is_punct('#') && i + 1 < hi && t_[i + 1].is_punct('#')) {
+      if (!tk.is_punct('#')) {
+        push_own(tk);
+        previous_from_template = true;
+        ++i;
+        continue;
+      }
+      if (i + 1 < hi && t_[i + 1].is_punct('#')) {
         push_own(t_[i + 1]);
         previous_from_template = true;
         i += 2;
@@ -118,15 +121,14 @@ class Expander {
   }
 
   void paste(std::string_view name, long round) {
-    const Value* v = find(name);
+    const Quote::Hole* v = find(name);
     if (!v) return fail("no value for `#" + std::string(name) + "`");
     if (!v->is_list) {
-      out_.insert(out_.end(), v->tokens->begin(), v->tokens->end());
+      for (const Token& t : v->tokens) append(out_, t);
     } else if (round < 0) {
       fail("the list `#" + std::string(name) + "` is used outside a repetition");
     } else {
-      const TokenStream& item = (*v->items)[static_cast<size_t>(round)];
-      out_.insert(out_.end(), item.begin(), item.end());
+      for (const Token& t : v->items[static_cast<size_t>(round)]) append(out_, t);
     }
   }
 
@@ -153,7 +155,7 @@ class Expander {
     for (long k = 0; k < count && !error_; ++k) {
       if (k > 0 && separator) {
         push_own(*separator);
-        out_.back().spacing = Spacing::Alone;
+        last(out_).spacing = Spacing::Alone;
       }
       expand(open + 1, close, k);
     }
@@ -161,9 +163,10 @@ class Expander {
   }
 };
 
-}  // namespace
-
+// Templates live for the process, past the expansion that first reaches them,
+// so none of them is made in that expansion's arena.
 Template::Template(std::string_view text) {
+  ArenaScope on_heap(nullptr);
   if (Opt<Error> e = lex_tokens(text, call_site(), tokens_)) error_ = std::move(e);
 }
 
@@ -177,15 +180,15 @@ Quote::Hole& Quote::bind(std::string_view name) {
   for (Hole& h : holes_) {
     if (h.name == name) {
       h = Hole{};
-      h.name = std::string(name);
+      h.name = name;
       return h;
     }
   }
   // A quote lives for one expression and has a few holes: room for them at once.
   if (holes_.empty()) holes_.reserve(4);
-  holes_.push_back(Hole{});
-  holes_.back().name = std::string(name);
-  return holes_.back();
+  Hole& h = holes_.emplace_back();
+  h.name = name;
+  return h;
 }
 
 Quote& Quote::with(std::string_view name, TokenStream tokens) {
@@ -224,18 +227,24 @@ Quote& Quote::with_list(std::string_view name, const Vec<Node>& nodes) {
 
 Opt<Error> Quote::tokens(TokenStream& out) const {
   out.clear();
+  return append_to(out);
+}
+
+Opt<Error> Quote::append_to(TokenStream& out) const { return expand_into(out); }
+
+Opt<Error> Quote::append_to(Node& node) const { return expand_into(node.children); }
+
+template <class Out>
+Opt<Error> Quote::expand_into(Out& out) const {
   if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
-  Expander x(template_->tokens(), out, span_);
   // Room for the whole expansion at once when no hole repeats.
-  size_t expanded = template_->tokens().size();
-  x.values.reserve(holes_.size());
-  for (const Hole& h : holes_) {
-    x.values.push_back(Expander::Value{h.name, h.is_list, &h.tokens, &h.items});
-    expanded += h.tokens.size();
-  }
-  out.reserve(expanded);
-  Opt<Error> e = x.run();
-  if (e) out.clear();
+  size_t before = out.size();
+  size_t expanded = before + template_->tokens().size();
+  for (const Hole& h : holes_) expanded += h.tokens.size();
+  // Geometric growth still, for callers that expand many quotes into one place.
+  if (expanded > out.capacity()) out.reserve(expanded > 2 * out.capacity() ? expanded : 2 * out.capacity());
+  Opt<Error> e = QuoteExpander<Out>(*this, out).run();
+  if (e) out.resize(before);
   return e;
 }
 

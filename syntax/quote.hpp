@@ -49,6 +49,9 @@ class Template {
   Opt<Error> error_;
 };
 
+template <class Out>
+class QuoteExpander;
+
 class Quote {
  public:
   // A template lexed for this quote alone.
@@ -59,6 +62,8 @@ class Quote {
   Quote(const Quote&) = delete;
   Quote& operator=(const Quote&) = delete;
 
+  // A hole's name is kept as a view: the text that names it (a literal)
+  // outlives the quote.
   Quote& with(std::string_view name, TokenStream tokens);
   Quote& with(std::string_view name, const Token& token);
   Quote& with(std::string_view name, const Node& node);
@@ -70,16 +75,24 @@ class Quote {
 
   // The expanded tokens.
   Opt<Error> tokens(TokenStream& out) const;
+  // The expanded tokens after those `out` holds, or after the node's
+  // children; after an error, `out` or the node is as it was.
+  Opt<Error> append_to(TokenStream& out) const;
+  Opt<Error> append_to(Node& node) const;
 
  private:
   struct Hole {
-    std::string name;
+    std::string_view name;
     bool is_list = false;
     TokenStream tokens;
     Vec<TokenStream> items;
   };
 
+  template <class Out>
+  friend class QuoteExpander;
   Hole& bind(std::string_view name);
+  template <class Out>
+  Opt<Error> expand_into(Out& out) const;
 
   Template owned_;
   const Template* template_ = &owned_;

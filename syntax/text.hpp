@@ -1,8 +1,8 @@
 // The text of one token, in 16 bytes: up to 15 bytes are kept inside it (every
 // keyword, punct and nearly every identifier of real code), longer text
-// (string literals, long names) in one heap block of its own. A std::string
-// would take twice the room in every token and every child slot of the tree,
-// and twice the work to copy.
+// (string literals, long names) in the current arena, or without one in a
+// heap block of its own. A std::string would take twice the room in every
+// token and every child slot of the tree, and twice the work to copy.
 #pragma once
 
 #include <cstdint>
@@ -10,26 +10,36 @@
 #include <string>
 #include <string_view>
 
+#include "arena.hpp"
+
 namespace syntax {
 
 class Text {
  public:
-  Text() noexcept { bytes_[kTag] = 0; }
+  Text() noexcept { clear_bytes(); }
   explicit Text(std::string_view s) { init(s); }
-  Text(const Text& other) { init(other.view()); }
+  // An inline text is copied as its 16 bytes; only a longer one allocates.
+  Text(const Text& other) {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (kept_outside()) copy_outside();
+  }
   Text(Text&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    other.bytes_[kTag] = 0;
+    other.clear_bytes();
   }
   Text& operator=(const Text& other) {
-    if (this != &other) *this = other.view();
+    if (this != &other) {
+      release();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      if (kept_outside()) copy_outside();
+    }
     return *this;
   }
   Text& operator=(Text&& other) noexcept {
     if (this != &other) {
       release();
       std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-      other.bytes_[kTag] = 0;
+      other.clear_bytes();
     }
     return *this;
   }
@@ -39,11 +49,16 @@ class Text {
   }
   ~Text() { release(); }
 
-  const char* data() const { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
-  size_t size() const { return on_heap() ? heap_size() : bytes_[kTag]; }
-  bool empty() const { return size() == 0; }
+  const char* data() const { return kept_outside() ? outside_data() : reinterpret_cast<const char*>(bytes_); }
+  size_t size() const { return kept_outside() ? outside_size() : bytes_[kTag]; }
+  bool empty() const { return bytes_[kTag] == 0; }
+  // Whether the bytes lie in an arena (and go with it).
+  bool in_arena() const { return bytes_[kTag] == kArena; }
   char operator[](size_t i) const { return data()[i]; }
-  std::string_view view() const { return std::string_view(data(), size()); }
+  std::string_view view() const {
+    if (kept_outside()) return std::string_view(outside_data(), outside_size());
+    return std::string_view(reinterpret_cast<const char*>(bytes_), bytes_[kTag]);
+  }
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   std::string_view substr(size_t pos, size_t n = std::string_view::npos) const { return view().substr(pos, n); }
@@ -53,8 +68,23 @@ class Text {
   void assign(const char* s, size_t n) { *this = std::string_view(s, n); }
   void clear() { *this = Text(); }
 
-  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
-  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  // Two inline texts are equal when their 16 bytes are: the bytes past the
+  // text are always zero, and the size is the last byte.
+  friend bool operator==(const Text& a, const Text& b) {
+    if (a.kept_outside() || b.kept_outside()) return a.view() == b.view();
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.bytes_, 8);
+    std::memcpy(&a1, a.bytes_ + 8, 8);
+    std::memcpy(&b0, b.bytes_, 8);
+    std::memcpy(&b1, b.bytes_ + 8, 8);
+    return a0 == b0 && a1 == b1;
+  }
+  friend bool operator==(const Text& a, std::string_view b) {
+    std::string_view v = a.view();
+    return v.size() == b.size() && (b.empty() || std::memcmp(v.data(), b.data(), b.size()) == 0);
+  }
+  // Whether the text is the one character `c` (such a text is inline).
+  bool is(char c) const { return bytes_[kTag] == 1 && bytes_[0] == static_cast<uint8_t>(c); }
   friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
   friend std::string operator+(const Text& a, std::string_view b) { return a.str().append(b); }
   // Written to a stream as its characters, without this header naming streams.
@@ -65,36 +95,48 @@ class Text {
 
  private:
   static constexpr size_t kInline = 15;
-  static constexpr size_t kTag = 15;       // the inline size, or kHeap
+  static constexpr size_t kTag = 15;       // the inline size, kHeap or kArena
   static constexpr uint8_t kHeap = 0xff;   // the pointer, then the 32-bit size
+  static constexpr uint8_t kArena = 0xfe;  // the same, the bytes owned by an arena
 
-  bool on_heap() const { return bytes_[kTag] == kHeap; }
-  const char* heap_data() const {
+  bool kept_outside() const { return bytes_[kTag] >= kArena; }
+  const char* outside_data() const {
     const char* p;
     std::memcpy(&p, bytes_, sizeof p);
     return p;
   }
-  size_t heap_size() const {
+  size_t outside_size() const {
     uint32_t n;
     std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
     return n;
   }
+  void clear_bytes() { std::memset(bytes_, 0, sizeof bytes_); }
   void init(std::string_view s) {
+    clear_bytes();
     if (s.size() <= kInline) {
       std::memcpy(bytes_, s.data(), s.size());
       bytes_[kTag] = static_cast<uint8_t>(s.size());
       return;
     }
-    char* p = new char[s.size()];
+    set_outside(s);
+  }
+  // The block is the text's own: a copy gets a block of its own.
+  void copy_outside() { set_outside(std::string_view(outside_data(), outside_size())); }
+  void set_outside(std::string_view s) {
+    Arena* arena = current_arena();
+    char* p = arena != nullptr ? static_cast<char*>(arena->allocate(s.size())) : new char[s.size()];
     std::memcpy(p, s.data(), s.size());
     uint32_t n = static_cast<uint32_t>(s.size());
     std::memcpy(bytes_, &p, sizeof p);
     std::memcpy(bytes_ + sizeof p, &n, sizeof n);
-    bytes_[kTag] = kHeap;
+    bytes_[kTag] = arena != nullptr ? kArena : kHeap;
   }
   void release() {
-    if (on_heap()) delete[] heap_data();
-    bytes_[kTag] = 0;
+    if (bytes_[kTag] == kHeap) release_heap();
+  }
+  void release_heap() {
+    delete[] outside_data();
+    clear_bytes();
   }
 
   uint8_t bytes_[16];

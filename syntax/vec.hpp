@@ -1,12 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "arena.hpp"
+
 namespace syntax {
+
+// Element types whose arrays are taken from the current arena, where there is
+// one (the child slots of the syntax tree); every other Vec lives on the heap.
+// Such an array in an arena does not destroy its elements: all they hold lives
+// in the same arena.
+template <class T>
+inline constexpr bool kArenaArrays = false;
 
 // A growable array owning its elements, used by the whole core instead of
 // std::vector. Every std::vector<T> instantiates some sixty small functions
@@ -16,6 +26,8 @@ namespace syntax {
 // compiles in a fifth fewer instructions with it. It grows by doubling and
 // keeps the standard container's behaviour for what the core uses: element
 // order, value semantics, and arguments or ranges that lie in the array itself.
+// Sizes are 32-bit, which leaves room in 24 bytes for the arena the array
+// lives in.
 template <class T>
 class Vec {
  public:
@@ -34,9 +46,11 @@ class Vec {
   explicit Vec(std::size_t n) : Vec() { resize(n); }
   Vec(std::size_t n, const T& value) : Vec() { assign(n, value); }
   Vec(const Vec& other) : Vec(other.begin(), other.end()) {}
-  Vec(Vec&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+  Vec(Vec&& other) noexcept
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_), arena_(other.arena_) {
     other.data_ = nullptr;
     other.size_ = other.capacity_ = 0;
+    other.arena_ = nullptr;
   }
   Vec& operator=(const Vec& other) {
     if (this != &other) {
@@ -51,8 +65,8 @@ class Vec {
     return *this;
   }
   ~Vec() {
-    clear();
-    ::operator delete(data_);
+    if (arena_ == nullptr) clear();
+    release_room();
   }
 
   T* begin() { return data_; }
@@ -106,6 +120,7 @@ class Vec {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(arena_, other.arena_);
   }
 
   // Inserts before `at` and returns where the item went.
@@ -172,7 +187,10 @@ class Vec {
     ++size_;
     return *slot;
   }
-  std::size_t grown(std::size_t need) const { return capacity_ * 2 > need ? capacity_ * 2 : need; }
+  std::size_t grown(std::size_t need) const {
+    std::size_t doubled = std::size_t{capacity_} * 2;
+    return doubled > need ? doubled : need;
+  }
   // Copies or moves the range in at the end; the room is already there when
   // the range is counted beforehand, or is made as it goes.
   template <class It>
@@ -180,20 +198,31 @@ class Vec {
     for (; first != last; ++first) emplace_back(*first);
   }
   void reallocate(std::size_t capacity) {
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    T* data = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && (!kArenaArrays<T> || alignof(T) <= 8));
+    Arena* arena = kArenaArrays<T> ? current_arena() : nullptr;
+    std::size_t bytes = capacity * sizeof(T);
+    T* data = static_cast<T*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
     for (std::size_t i = 0; i < size_; ++i) {
       new (data + i) T(std::move(data_[i]));
       data_[i].~T();
     }
-    ::operator delete(data_);
+    release_room();
     data_ = data;
-    capacity_ = capacity;
+    capacity_ = static_cast<std::uint32_t>(capacity);
+    arena_ = arena;
+  }
+  void release_room() {
+    if (arena_ != nullptr) {
+      arena_->release(data_, capacity_ * sizeof(T));
+    } else {
+      ::operator delete(data_);
+    }
   }
 
   T* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+  Arena* arena_ = nullptr;  // where data_ lies; null for the heap
 };
 
 // Removes the elements the predicate holds for; how many went.

@@ -1,0 +1,87 @@
+// Memory for one expansion's syntax tree. An expansion makes tens of small
+// objects per method (nodes, child arrays, long token texts) and frees them
+// all at its end; from an arena each is a pointer bump, and the end is the
+// release of a few large blocks instead of a walk that frees every object.
+//
+// What is made while an arena is current (ArenaScope) lives in it: nodes,
+// arrays of child slots, and token texts too long to sit inside their token.
+// Everything else (token streams, strings, the result) comes from the heap as
+// always, and without a current arena so do trees: tests, tools and the
+// process-lifetime templates build their trees on the heap.
+//
+// The arena's objects are never destroyed one by one: an array of child slots
+// in an arena holds only what was made with it, in the same arena, so that
+// dropping such an array or a node in it drops everything below at once. So
+// a tree is made and changed only while its own arena is current, and dies
+// before the arena does.
+#pragma once
+
+#include <cstddef>
+
+namespace syntax {
+
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  // Room for `bytes`, aligned for any object of the tree.
+  void* allocate(std::size_t bytes);
+  // Room no longer used, of the size it was asked with: small room goes to a
+  // list for its size, to be taken again by the next request of that size
+  // (a child array that grows leaves its old room behind); large room goes
+  // back to the heap.
+  void release(void* room, std::size_t bytes);
+
+ private:
+  static constexpr std::size_t kAlign = 8;
+  // Room up to this size is cut from the blocks; larger room (the member list
+  // of a very wide trait) is a heap block of its own.
+  static constexpr std::size_t kLargestSmall = 4096;
+  static constexpr std::size_t kFirstBlock = 16 * 1024;
+  static constexpr std::size_t kLargestBlock = 1024 * 1024;
+
+  struct Block {
+    Block* next;
+  };
+  // Heads the heap block of large room, linked both ways to be unlinked.
+  struct Large {
+    Large* prev;
+    Large* next;
+  };
+  struct Free {
+    Free* next;
+  };
+
+  void* allocate_large(std::size_t bytes);
+  void release_large(void* room);
+  void* allocate_from_new_block(std::size_t bytes);
+
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t block_size_ = kFirstBlock;
+  Block* blocks_ = nullptr;
+  Large* large_ = nullptr;
+  Free* free_[kLargestSmall / kAlign + 1] = {};
+};
+
+// The arena of the expansion running on this thread, or null.
+Arena* current_arena();
+
+// Makes `arena` (or none: the heap) current for its lifetime and then puts
+// back the one before, so that nested scopes and other threads each keep
+// their own.
+class ArenaScope {
+ public:
+  explicit ArenaScope(Arena* arena);
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+  ~ArenaScope();
+
+ private:
+  Arena* previous_;
+};
+
+}  // namespace syntax
