@@ -27,13 +27,11 @@ syntax::Opt<Args> parse_args_completely(const TokenStream& tokens, Error& error)
   return args;
 }
 
-// The item parsed as a trait definition or trait impl block, rewritten for
-// `args`, and printed.
-bool rewrite_item(const syntax::TokenBuffer& item, const Args& args, TokenStream& out, Error& error) {
-  Item parsed;
-  if (!parse_item(item, parsed, error)) return false;
-  expand(parsed, args.is_local);
-  print_item(parsed, out);
+// The item parsed as a trait definition or trait impl block and rewritten
+// for `args`.
+bool rewrite_item(const syntax::TokenBuffer& item, const Args& args, Item& out, Error& error) {
+  if (!parse_item(item, out, error)) return false;
+  expand(out, args.is_local);
   return true;
 }
 
@@ -366,7 +364,11 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
     with_body.push_back(syntax::make_open(Delimiter::Brace, at));
     with_body.push_back(syntax::make_close(Delimiter::Brace, at));
     Error ignored;
-    if (rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, rewritten, ignored)) return rewritten;
+    Item parsed;
+    if (rewrite_item(syntax::TokenBuffer(std::move(with_body)), args, parsed, ignored)) {
+      print_item(parsed, rewritten);
+      return rewritten;
+    }
     // An item refused as a whole (not a trait or trait impl) is valid Rust
     // the editor has no error for: the error is the attribute's to report.
     return syntax::render_compile_errors(error);
@@ -384,20 +386,52 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
 
 }  // namespace
 
-TokenStream expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer& item, Host host) {
-  Error error;
-  syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
-  if (!args) return syntax::render_compile_errors(error);
-  // An editor's placeholder parses, but the editor would take it out of the
-  // expansion or splice the code back that it stands for.
-  if (host == Host::Editor && holds_placeholder(item.tokens())) return recover(item.tokens(), *args, error, host);
+void Expansion::hold(syntax::Node tree) {
+  tree_ = std::move(tree);
+  owned_.clear();
+  tokens_.clear();
+  syntax::print(tree_, tokens_);
+}
+
+void Expansion::hold(TokenStream tokens) {
+  tree_ = syntax::Node();
+  owned_ = std::move(tokens);
+  tokens_.clear();
+  tokens_.reserve(owned_.size());
+  for (const Token& t : owned_) tokens_.push_back(&t);
+}
+
+TokenStream Expansion::copy() const {
   TokenStream out;
-  if (!rewrite_item(item, *args, out, error)) return recover(item.tokens(), *args, error, host);
+  out.reserve(tokens_.size());
+  for (const Token* t : tokens_) out.push_back(*t);
   return out;
 }
 
+void expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer& item, Host host, Expansion& out) {
+  Error error;
+  syntax::Opt<Args> args = parse_args_completely(args_tokens, error);
+  if (!args) return out.hold(syntax::render_compile_errors(error));
+  // An editor's placeholder parses, but the editor would take it out of the
+  // expansion or splice the code back that it stands for.
+  if (host == Host::Editor && holds_placeholder(item.tokens()))
+    return out.hold(recover(item.tokens(), *args, error, host));
+  Item parsed;
+  if (!rewrite_item(item, *args, parsed, error)) return out.hold(recover(item.tokens(), *args, error, host));
+  out.hold(std::move(parsed.node));
+}
+
 TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item, Host host) {
-  return expand_attribute(args_tokens, syntax::TokenBuffer(item), host);
+  Expansion out;
+  expand_attribute(args_tokens, syntax::TokenBuffer(item), host, out);
+  return out.copy();
+}
+
+bool same_tokens(const TokenStream& tokens, const TokenRefs& out) {
+  if (tokens.size() != out.size()) return false;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!(tokens[i] == *out[i])) return false;
+  return true;
 }
 
 }  // namespace corvane

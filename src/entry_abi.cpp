@@ -22,7 +22,7 @@ struct ResultStorage {
   std::string fault;
 };
 
-Span span_from(const CorvaneSpan& s) {
+inline Span span_from(const CorvaneSpan& s) {
   return Span{s.lo, s.hi, s.hygiene == kHygieneMixedSite, s.hygiene == kHygieneCallSite};
 }
 
@@ -50,37 +50,21 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
       fault = "token record " + std::to_string(i) + wrong;
       return false;
     }
-    Token t;
+    Token& t = out.emplace_back();
     t.kind = static_cast<TokenKind>(r.kind);
     t.delimiter = static_cast<Delimiter>(r.delimiter);
     t.spacing = static_cast<Spacing>(r.spacing);
     t.span = span_from(r.span);
     t.group_span = span_from(r.group_span);
-    t.text.assign(in->text + r.text_offset, r.text_len);
+    t.text = syntax::Text(std::string_view(in->text + r.text_offset, r.text_len));
     if (t.kind == TokenKind::Open) open.push_back(t.delimiter);
     if (t.kind == TokenKind::Close) open.pop_back();
-    out.push_back(std::move(t));
   }
   if (!open.empty()) {
     fault = "a group is not closed";
     return false;
   }
   return true;
-}
-
-// The expansion with its trees and token texts in an arena, all freed at once
-// as it returns, before the records are written: the output's texts are
-// moved out of it first.
-TokenStream expand_in_arena(const TokenStream& args, const syntax::TokenBuffer& item, Host host) {
-  syntax::Arena arena;
-  TokenStream output;
-  {
-    syntax::ArenaScope in_arena(&arena);
-    output = expand_attribute(args, item, host);
-  }
-  for (Token& t : output)
-    if (t.text.in_arena()) t.text = syntax::Text(t.text.view());
-  return output;
 }
 
 void publish(ResultStorage* storage, CorvaneResult* result) {
@@ -105,9 +89,18 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     return;
   }
   const syntax::TokenBuffer buffer(std::move(input));
-  TokenStream output = expand_in_arena(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler);
-  bool unchanged = buffer.tokens() == output;
-  if (!unchanged) write_records(output, copied_groups(buffer.tokens(), output), storage->tokens, storage->text);
+  // The expansion's trees and long token texts come from an arena. The
+  // records are written from the rewritten tree's own tokens, so the tree
+  // (declared after the arena, to go first) and the arena are freed after.
+  syntax::Arena arena;
+  Expansion output;
+  {
+    syntax::ArenaScope in_arena(&arena);
+    expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
+  }
+  bool unchanged = same_tokens(buffer.tokens(), output.tokens());
+  if (!unchanged)
+    write_records(output.tokens(), copied_groups(buffer.tokens(), output.tokens()), storage->tokens, storage->text);
   publish(storage, result);
   result->item_unchanged = unchanged ? 1 : 0;
 }

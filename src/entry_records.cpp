@@ -4,6 +4,7 @@
 // each of them through the host's token API, one call at a time and in
 // unoptimised code, so runs of them cross as source text the host lexes in
 // one go.
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -25,11 +26,17 @@ constexpr uint8_t kSourceRecord = 5;
 // as single tokens.
 constexpr size_t kShortestRun = 4;
 
-bool at_call_site(const Token& t) { return t.span == syntax::call_site(); }
+// The small helpers on the way of every output token are declared inline
+// and written field by field: the build's -Og inlines nothing larger.
+inline bool at_call_site(const Token& t) {
+  return t.span.lo == syntax::kCallSiteHandle && t.span.hi == syntax::kCallSiteHandle && !t.span.mixed_site &&
+         !t.span.generated;
+}
 
-CorvaneSpan record_span(syntax::Span s) {
-  uint32_t hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
-  return CorvaneSpan{s.lo, s.hi, hygiene};
+inline void set_record_span(CorvaneSpan& out, const syntax::Span& s) {
+  out.lo = s.lo;
+  out.hi = s.hi;
+  out.hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
 }
 
 bool is_ascii_word(std::string_view s) {
@@ -42,8 +49,10 @@ bool is_ascii_word(std::string_view s) {
 // Names that the host lexes back as the same identifier. Non-ASCII names are
 // left to the host's own constructor (it normalises them), and so are raw
 // names that cannot be raw.
+inline bool is_raw(std::string_view name) { return name.size() > 1 && name[0] == 'r' && name[1] == '#'; }
+
 bool lexes_as_ident(std::string_view text) {
-  if (text.substr(0, 2) != "r#") return is_ascii_word(text);
+  if (!is_raw(text)) return is_ascii_word(text);
   std::string_view name = text.substr(2);
   return is_ascii_word(name) && name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
 }
@@ -52,13 +61,13 @@ bool lexes_as_ident(std::string_view text) {
 // one literal here but two tokens as text.
 bool lexes_as_literal(std::string_view text) { return !text.empty() && text[0] != '-' && text[0] != 'c'; }
 
-// Whether leaf token `i` can be written as text inside a run, given whether
-// the token after it can (`next_ok`). A joint punct keeps its spacing only
-// when written against the punct that follows it, and the pair must not open
-// a comment; a lifetime's apostrophe is joint to a plain name.
-bool leaf_in_run(const TokenStream& out, size_t i, bool next_ok) {
-  const Token& t = out[i];
-  if (!at_call_site(t)) return false;
+// Whether leaf token `i`, at the call site, can be written as text inside a
+// run, given whether the token after it can (`next_ok`). A joint punct keeps
+// its spacing only when written against the punct that follows it, and the
+// pair must not open a comment; a lifetime's apostrophe is joint to a plain
+// name.
+bool leaf_in_run(const TokenRefs& out, size_t i, bool next_ok) {
+  const Token& t = *out[i];
   switch (t.kind) {
     case TokenKind::Ident: return lexes_as_ident(t.text);
     case TokenKind::Literal: return lexes_as_literal(t.text);
@@ -67,8 +76,8 @@ bool leaf_in_run(const TokenStream& out, size_t i, bool next_ok) {
       char c = t.text[0];
       if (t.spacing == Spacing::Alone) return c != '\'';
       if (!next_ok || i + 1 >= out.size()) return false;
-      const Token& next = out[i + 1];
-      if (c == '\'') return next.is_ident() && next.text.substr(0, 2) != "r#";
+      const Token& next = *out[i + 1];
+      if (c == '\'') return next.is_ident() && !is_raw(next.text);
       if (!next.is_punct() || next.text[0] == '\'') return false;
       return !(c == '/' && (next.text[0] == '/' || next.text[0] == '*'));
     }
@@ -78,27 +87,32 @@ bool leaf_in_run(const TokenStream& out, size_t i, bool next_ok) {
 
 // For each token, whether it can go into a run: a leaf by leaf_in_run, an
 // Open or Close when its whole group can (plain delimiters at the call site,
-// every token inside in a run too).
-syntax::Vec<uint8_t> run_candidates(const TokenStream& out) {
-  syntax::Vec<uint8_t> ok(out.size(), 0);
+// every token inside in a run too). One pass from the end: a leaf needs the
+// token after it, a group is known at its Open.
+TokenFlags run_candidates(const TokenRefs& out) {
+  TokenFlags ok(out.size());
+  syntax::Vec<std::pair<size_t, bool>> close;  // (index of the Close, group fit so far)
   for (size_t i = out.size(); i-- > 0;) {
-    if (out[i].is_open() || out[i].is_close()) continue;
-    ok[i] = leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
-  }
-  syntax::Vec<std::pair<size_t, bool>> open;  // (index of the Open, group fit so far)
-  for (size_t i = 0; i < out.size(); ++i) {
-    const Token& t = out[i];
+    const Token& t = *out[i];
+    if (t.is_close()) {
+      close.emplace_back(i, at_call_site(t));
+      continue;
+    }
+    bool fits;
     if (t.is_open()) {
-      bool plain = t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
-      open.emplace_back(i, plain);
-    } else if (t.is_close()) {
-      auto [at, fits] = open.back();
-      open.pop_back();
-      fits = fits && at_call_site(t);
-      ok[at] = ok[i] = fits;
-      if (!fits && !open.empty()) open.back().second = false;
-    } else if (!ok[i] && !open.empty()) {
-      open.back().second = false;
+      auto [at, inside] = close.back();
+      close.pop_back();
+      fits = inside && t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
+      if (fits) ok.set(at);
+    } else {
+      // (After a leaf, ok[i + 1] of a Close is not set yet and that of an
+      // Open is its group's; leaf_in_run writes no leaf joint to either.)
+      fits = at_call_site(t) && leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
+    }
+    if (fits) {
+      ok.set(i);
+    } else if (!close.empty()) {
+      close.back().second = false;
     }
   }
   return ok;
@@ -159,25 +173,27 @@ class RunTable {
 
 class RecordWriter {
  public:
-  RecordWriter(const TokenStream& out, syntax::Vec<CorvaneToken>& records, std::string& text)
-      : out_(out), records_(records), text_(text) {}
+  RecordWriter(const TokenRefs& out, syntax::Vec<CorvaneToken>& records, std::string& text)
+      : out_(out), records_(records), text_(text), used_(text.size()) {}
 
   void token(size_t i, uint8_t copied) {
-    const Token& t = out_[i];
-    CorvaneToken r{};
+    const Token& t = *out_[i];
+    CorvaneToken& r = records_.emplace_back();
     r.kind = static_cast<uint8_t>(t.kind);
     r.delimiter = static_cast<uint8_t>(t.delimiter);
     r.spacing = static_cast<uint8_t>(t.spacing);
     r.copied = copied;
-    r.span = record_span(t.span);
-    r.group_span = record_span(t.group_span);
+    set_record_span(r.span, t.span);
+    set_record_span(r.group_span, t.group_span);
     r.text_offset = offset();
-    text_ += t.text;
+    if (!t.text.empty()) put_text(t.text.data(), t.text.size());
     r.text_len = offset() - r.text_offset;
-    records_.push_back(r);
   }
 
   bool run_empty() const { return run_length_ == 0; }
+
+  // Ends the text where the records' end.
+  void finish() { text_.resize(used_); }
 
   // Adds tokens [from, to) to the pending run.
   void extend_run(size_t from, size_t to) {
@@ -185,9 +201,14 @@ class RecordWriter {
     run_length_ += to - from;
   }
 
-  // Writes the pending run, as one source record when it is long enough.
+  // Writes the pending run, if any, as one source record when it is long
+  // enough.
   void end_run(size_t end) {
-    if (run_length_ == 0) return;
+    if (run_length_ != 0) write_run(end);
+  }
+
+ private:
+  void write_run(size_t end) {
     if (run_length_ < kShortestRun) {
       for (size_t i = run_start_; i < end; ++i) token(i, 0);
     } else {
@@ -195,14 +216,14 @@ class RecordWriter {
       r.kind = kSourceRecord;
       r.text_offset = offset();
       // A leading space keeps the host from reading a shebang or front matter.
-      text_ += ' ';
-      for (size_t i = run_start_; i < end; ++i) source_text(out_[i]);
+      put_char(' ');
+      for (size_t i = run_start_; i < end; ++i) source_text(*out_[i]);
       r.text_len = offset() - r.text_offset;
       // The same text is sent once: the host lexes it once and reuses the
       // tokens for every record that names it.
       uint32_t first = runs_.find_or_add(text_, r.text_offset, r.text_len);
       if (first != r.text_offset) {
-        text_.resize(r.text_offset);
+        used_ = r.text_offset;
         r.text_offset = first;
       }
       records_.push_back(r);
@@ -210,26 +231,40 @@ class RecordWriter {
     run_length_ = 0;
   }
 
- private:
   void source_text(const Token& t) {
     switch (t.kind) {
       case TokenKind::Open:
-      case TokenKind::Close: text_ += delimiter_char(t.delimiter, t.is_open()); break;
+      case TokenKind::Close: put_char(delimiter_char(t.delimiter, t.is_open())); break;
       default:
-        text_ += t.text;
+        put_text(t.text.data(), t.text.size());
         if (t.is_punct() && t.spacing == Spacing::Joint) return;
     }
-    text_ += ' ';
+    put_char(' ');
   }
+
+  // The text goes into room made ahead in `text_`, cut to what was written at
+  // the end: std::string's own appends, a call each in the build's -Og, cost
+  // several times as much.
+  void put_text(const char* p, size_t n) {
+    if (text_.size() - used_ < n) make_room(n);
+    std::memcpy(text_.data() + used_, p, n);
+    used_ += n;
+  }
+  void put_char(char c) {
+    if (used_ == text_.size()) make_room(1);
+    text_[used_++] = c;
+  }
+  void make_room(size_t n) { text_.resize(2 * text_.size() < used_ + n + 256 ? used_ + n + 256 : 2 * text_.size()); }
 
   uint32_t offset() const {
-    if (text_.size() > UINT32_MAX) raise_fault("output text over 4 GiB");
-    return static_cast<uint32_t>(text_.size());
+    if (used_ > UINT32_MAX) raise_fault("output text over 4 GiB");
+    return static_cast<uint32_t>(used_);
   }
 
-  const TokenStream& out_;
+  const TokenRefs& out_;
   syntax::Vec<CorvaneToken>& records_;
   std::string& text_;
+  size_t used_;  // of text_, the rest being room
   size_t run_start_ = 0;
   size_t run_length_ = 0;  // in tokens
   RunTable runs_;
@@ -270,8 +305,8 @@ size_t find_handle(const syntax::Vec<GroupByHandle>& groups, uint32_t handle) {
 
 }  // namespace
 
-syntax::Vec<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out) {
-  syntax::Vec<uint8_t> copied(out.size(), 0);
+TokenFlags copied_groups(const TokenStream& in, const TokenRefs& out) {
+  TokenFlags copied(out.size());
   syntax::Vec<GroupByHandle> input_open;
   syntax::Vec<size_t> input_close(in.size(), 0);
   syntax::Vec<size_t> open_stack;
@@ -287,7 +322,7 @@ syntax::Vec<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out
   sort_by_handle(input_open);
   size_t budget = 4 * (in.size() + out.size()) + 4096;
   for (size_t i = 0; i < out.size(); ++i) {
-    const Token& t = out[i];
+    const Token& t = *out[i];
     if (t.kind != TokenKind::Open) continue;
     size_t found = find_handle(input_open, t.group_span.lo);
     if (found == input_open.size()) continue;
@@ -296,27 +331,49 @@ syntax::Vec<uint8_t> copied_groups(const TokenStream& in, const TokenStream& out
     size_t b_end = i + (a_end - a);
     if (b_end >= out.size()) continue;
     size_t k = 0;
-    while (k <= a_end - a && budget > 0 && in[a + k] == out[i + k]) ++k, --budget;
+    while (k <= a_end - a && budget > 0 && in[a + k] == *out[i + k]) ++k, --budget;
     if (k <= a_end - a) continue;
-    copied[i] = 1;
+    copied.set(i);
     i = b_end;
   }
   return copied;
 }
 
-void write_records(const TokenStream& out, const syntax::Vec<uint8_t>& copied, syntax::Vec<CorvaneToken>& records,
+namespace {
+
+// The index of the Close matching the Open at `open`.
+size_t matching_close(const TokenRefs& out, size_t open) {
+  size_t depth = 0;
+  for (size_t i = open; i < out.size(); ++i) {
+    if (out[i]->is_open()) {
+      ++depth;
+    } else if (out[i]->is_close() && --depth == 0) {
+      return i;
+    }
+  }
+  return out.size();
+}
+
+}  // namespace
+
+void write_records(const TokenRefs& out, const TokenFlags& copied, syntax::Vec<CorvaneToken>& records,
                    std::string& text) {
-  syntax::Vec<uint8_t> in_run = run_candidates(out);
+  TokenFlags in_run = run_candidates(out);
+  // At most a record per token, and most tokens get one: room for them all
+  // at once takes less memory than growing by doubling, whose last step
+  // holds the old records and twice their room together.
+  records.reserve(records.size() + out.size());
   RecordWriter writer(out, records, text);
   for (size_t i = 0; i < out.size();) {
+    const Token& t = *out[i];
     if (copied[i]) {
       writer.end_run(i);
       writer.token(i, 1);
-      i = syntax::matching_close(out, i) + 1;
-    } else if (in_run[i] && !(writer.run_empty() && out[i].is_punct('-'))) {
+      i = matching_close(out, i) + 1;
+    } else if (in_run[i] && !(writer.run_empty() && t.is_punct('-'))) {
       // (A run never starts with `-`: the host would read `---` there as
       // front matter.)
-      size_t next = out[i].is_open() ? syntax::matching_close(out, i) + 1 : i + 1;
+      size_t next = t.is_open() ? matching_close(out, i) + 1 : i + 1;
       writer.extend_run(i, next);
       i = next;
     } else {
@@ -326,6 +383,7 @@ void write_records(const TokenStream& out, const syntax::Vec<uint8_t>& copied, s
     }
   }
   writer.end_run(out.size());
+  writer.finish();
 }
 
 }  // namespace corvane

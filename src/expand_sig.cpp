@@ -422,11 +422,11 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // The named elided lifetimes and `'corvane` are declared.
   generics.children.reserve(generics.children.size() + 2 * (lifetimes.elided.size() + 1));
-  for (const Node& elided : lifetimes.elided) {
-    Node param(NodeKind::LifetimeParam);
-    param.push(elided);
-    append_generic_param(generics, std::move(param));
+  for (Node& elided : lifetimes.elided) {
     predicates.push_back(outlives_future(elided, future));
+    Node param(NodeKind::LifetimeParam);
+    param.push(std::move(elided));
+    append_generic_param(generics, std::move(param));
   }
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(future, call_site()));

@@ -450,11 +450,20 @@ use std::fmt::Write;
 #[proc_macro_attribute]
 pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
     let editor = host_is_editor();
-    let mut host = HostTables { spans: vec![Span::call_site()], groups: Vec::new(), editor };
+    let mut host = HostTables {
+        spans: vec![Span::call_site()],
+        literals: Vec::new(),
+        groups: Vec::new(),
+        text: String::new(),
+        editor,
+    };
     let flat_args = FlatStream::from_stream(args, &mut host);
     let flat_item = FlatStream::from_stream(item.clone(), &mut host);
-    let result =
-        CoreResult::expand(&flat_args.raw(), &flat_item.raw(), if editor { HOST_EDITOR } else { HOST_COMPILER });
+    let result = CoreResult::expand(
+        &flat_args.raw(&host.text),
+        &flat_item.raw(&host.text),
+        if editor { HOST_EDITOR } else { HOST_COMPILER },
+    );
     if result.0.fault.is_null() && result.0.item_unchanged != 0 {
         return item;
     }
@@ -484,13 +493,53 @@ fn made_up_by_editor(punct: &Punct) -> bool {
     }
 }
 
-/// What stays on this side: every input span by handle, and every input
-/// group by the handle of its whole span (handles only grow, so the groups
-/// are sorted by it).
+/// What stays on this side: every input span by handle, every input
+/// literal and every input group by the handle of its (whole) span (handles
+/// only grow, so both are sorted by it), and the texts of both input
+/// streams' tokens.
 struct HostTables {
     spans: Vec<Span>,
+    literals: Vec<InputLiteral>,
     groups: Vec<(u32, Group)>,
+    text: String,
     editor: bool,
+}
+
+/// An input literal and where its text is. An output literal with its span
+/// handle and its text is a copy of it, since a literal made from text is a
+/// call into the compiler, which lexes it.
+struct InputLiteral {
+    handle: u32,
+    literal: Literal,
+    text_offset: u32,
+    text_len: u32,
+}
+
+impl HostTables {
+    fn handle(&mut self, span: Span) -> RawSpan {
+        let index = self.spans.len() as u32;
+        self.spans.push(span);
+        RawSpan { lo: index, hi: index, hygiene: AS_GIVEN }
+    }
+
+    /// Appends a token's text to the arena, and returns where it is.
+    fn push_text(&mut self, text: impl std::fmt::Display) -> (u32, u32) {
+        let start = self.text.len();
+        write!(self.text, "{text}").unwrap_or_else(|_| internal_error("token text"));
+        (start as u32, (self.text.len() - start) as u32)
+    }
+
+    /// The input literal at the handle, if its text is `text`.
+    fn same_literal(&self, handle: u32, text: &str) -> Option<&Literal> {
+        let found = &self.literals[self.literals.binary_search_by_key(&handle, |l| l.handle).ok()?];
+        let start = found.text_offset as usize;
+        let own = self.text.as_bytes().get(start..start + found.text_len as usize)?;
+        if own == text.as_bytes() {
+            Some(&found.literal)
+        } else {
+            None
+        }
+    }
 }
 
 #[repr(C)]
@@ -602,17 +651,17 @@ fn delimiter_from(code: u8) -> Delimiter {
     }
 }
 
+/// One input stream as the core reads it: its texts are in the host's
+/// arena, which both streams share.
 struct FlatStream {
     tokens: Vec<RawToken>,
-    text: String,
 }
 
 impl FlatStream {
     /// Flattens with an explicit stack, so that no nesting depth can exhaust
     /// the compiler's stack.
     fn from_stream(stream: TokenStream, host: &mut HostTables) -> FlatStream {
-        let spans = &mut host.spans;
-        let mut flat = FlatStream { tokens: Vec::new(), text: String::new() };
+        let mut flat = FlatStream { tokens: Vec::new() };
         // Per open group: its index in host.groups, and whether it holds a
         // token the editor made up.
         let mut levels = vec![(stream.into_iter(), None::<(u8, Span)>, usize::MAX, false)];
@@ -620,8 +669,8 @@ impl FlatStream {
         while let Some((iter, close, group, made_up)) = levels.last_mut() {
             let Some(tree) = iter.next() else {
                 if let Some((delimiter, span)) = *close {
-                    let span = handle(spans, span);
-                    flat.push(CLOSE, delimiter, 0, "", span, span);
+                    let span = host.handle(span);
+                    flat.push(CLOSE, delimiter, 0, (0, 0), span, span);
                 }
                 let (group, made_up) = (*group, *made_up);
                 levels.pop();
@@ -635,25 +684,31 @@ impl FlatStream {
             };
             match tree {
                 TokenTree::Ident(ident) => {
-                    let span = handle(spans, ident.span());
-                    flat.push(IDENT, 0, 0, ident, span, span);
+                    let text = host.push_text(&ident);
+                    let span = host.handle(ident.span());
+                    flat.push(IDENT, 0, 0, text, span, span);
                 }
                 TokenTree::Punct(punct) => {
                     let is_made_up = host.editor && made_up_by_editor(&punct);
                     *made_up |= is_made_up;
-                    let span = handle(spans, if is_made_up { Span::call_site() } else { punct.span() });
+                    let span = host.handle(if is_made_up { Span::call_site() } else { punct.span() });
                     let joint = u8::from(punct.spacing() == Spacing::Joint);
-                    flat.push(PUNCT, 0, joint, punct.as_char(), span, span);
+                    let start = host.text.len() as u32;
+                    host.text.push(punct.as_char());
+                    flat.push(PUNCT, 0, joint, (start, host.text.len() as u32 - start), span, span);
                 }
                 TokenTree::Literal(literal) => {
-                    let span = handle(spans, literal.span());
-                    flat.push(LITERAL, 0, 0, literal, span, span);
+                    let text = host.push_text(&literal);
+                    let span = host.handle(literal.span());
+                    flat.push(LITERAL, 0, 0, text, span, span);
+                    let (text_offset, text_len) = text;
+                    host.literals.push(InputLiteral { handle: span.lo, literal, text_offset, text_len });
                 }
                 TokenTree::Group(group) => {
                     let delimiter = delimiter_code(group.delimiter());
-                    let open = handle(spans, group.span_open());
-                    let whole = handle(spans, group.span());
-                    flat.push(OPEN, delimiter, 0, "", open, whole);
+                    let open = host.handle(group.span_open());
+                    let whole = host.handle(group.span());
+                    flat.push(OPEN, delimiter, 0, (0, 0), open, whole);
                     levels.push((
                         group.stream().into_iter(),
                         Some((delimiter, group.span_close())),
@@ -663,6 +718,10 @@ impl FlatStream {
                     host.groups.push((whole.lo, group));
                 }
             }
+        }
+        // Handles and text offsets are counted in 32 bits.
+        if host.spans.len() > u32::MAX as usize || host.text.len() > u32::MAX as usize {
+            internal_error("input over 4 GiB");
         }
         // A group the core copies is handed back as the host's own: one
         // holding a made-up token gets it at the call-site span there too.
@@ -675,40 +734,14 @@ impl FlatStream {
         flat
     }
 
-    fn push(
-        &mut self,
-        kind: u8,
-        delimiter: u8,
-        spacing: u8,
-        text: impl std::fmt::Display,
-        span: RawSpan,
-        group_span: RawSpan,
-    ) {
-        let start = self.text.len();
-        write!(self.text, "{text}").unwrap_or_else(|_| internal_error("token text"));
-        let text_offset = offset(start);
-        let text_len = offset(self.text.len()) - text_offset;
+    fn push(&mut self, kind: u8, delimiter: u8, spacing: u8, text: (u32, u32), span: RawSpan, group_span: RawSpan) {
+        let (text_offset, text_len) = text;
         self.tokens.push(RawToken { kind, delimiter, spacing, copied: 0, text_offset, text_len, span, group_span });
     }
 
-    fn raw(&self) -> RawStream {
-        RawStream {
-            tokens: self.tokens.as_ptr(),
-            len: self.tokens.len(),
-            text: self.text.as_ptr(),
-            text_len: self.text.len(),
-        }
+    fn raw(&self, text: &str) -> RawStream {
+        RawStream { tokens: self.tokens.as_ptr(), len: self.tokens.len(), text: text.as_ptr(), text_len: text.len() }
     }
-}
-
-fn offset(n: usize) -> u32 {
-    u32::try_from(n).unwrap_or_else(|_| internal_error("token text over 4 GiB"))
-}
-
-fn handle(spans: &mut Vec<Span>, span: Span) -> RawSpan {
-    let index = offset(spans.len());
-    spans.push(span);
-    RawSpan { lo: index, hi: index, hygiene: AS_GIVEN }
 }
 
 /// The core's answer; freed by the core when dropped, also while a panic
@@ -747,7 +780,6 @@ impl CoreResult {
         let out = &r.output;
         // SAFETY: the core keeps `len` tokens and `text_len` bytes until freed.
         let (tokens, text) = unsafe { (slice_or_empty(out.tokens, out.len), slice_or_empty(out.text, out.text_len)) };
-        let text = std::str::from_utf8(text).unwrap_or_else(|_| internal_error("output text is not UTF-8"));
         rebuild(tokens, text, host)
     }
 }
@@ -793,7 +825,7 @@ impl Level {
 }
 
 /// Rebuilds the output stream with an explicit stack of open groups.
-fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
+fn rebuild(tokens: &[RawToken], text: &[u8], host: &HostTables) -> TokenStream {
     let mut spans = SpanTable::new(&host.spans);
     let mut current = Level::default();
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
@@ -804,35 +836,40 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
             continue;
         }
         let start = token.text_offset as usize;
-        let body = text
-            .get(start..start + token.text_len as usize)
-            .unwrap_or_else(|| internal_error("token text out of range"));
+        let end = start + token.text_len as usize;
+        if end > text.len() {
+            internal_error("token text out of range");
+        }
         match token.kind {
+            PUNCT => {
+                // One byte of UTF-8 text is an ASCII character.
+                if token.text_len != 1 {
+                    internal_error("punctuation is not one character");
+                }
+                let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
+                let mut punct = Punct::new(char::from(text[start]), spacing);
+                punct.set_span(spans.resolve(token.span));
+                current.trees.push(TokenTree::Punct(punct));
+            }
             IDENT => {
+                let body = token_text(text, start, end);
                 let span = spans.resolve(token.span);
                 current.trees.push(TokenTree::Ident(match body.strip_prefix("r#") {
                     Some(raw) => Ident::new_raw(raw, span),
                     None => Ident::new(body, span),
                 }));
             }
-            PUNCT => {
-                let mut chars = body.chars();
-                let (Some(c), None) = (chars.next(), chars.next()) else {
-                    internal_error(&format!("punctuation `{body}` is not one character"))
-                };
-                let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(c, spacing);
-                punct.set_span(spans.resolve(token.span));
-                current.trees.push(TokenTree::Punct(punct));
-            }
             LITERAL => {
-                let mut literal: Literal =
-                    body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal")));
+                let body = token_text(text, start, end);
+                let mut literal = match host.same_literal(token.span.lo, body) {
+                    Some(literal) => literal.clone(),
+                    _ => body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal"))),
+                };
                 literal.set_span(spans.resolve(token.span));
                 current.trees.push(TokenTree::Literal(literal));
             }
             SOURCE => {
-                current.push_stream(lexed.get(token.text_offset, body));
+                current.push_stream(lexed.get(token.text_offset, token_text(text, start, end)));
             }
             OPEN => {
                 let whole = spans.resolve(token.group_span);
@@ -851,6 +888,10 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
         internal_error("unclosed group");
     }
     current.finish()
+}
+
+fn token_text(text: &[u8], start: usize, end: usize) -> &str {
+    std::str::from_utf8(&text[start..end]).unwrap_or_else(|_| internal_error("token text is not UTF-8"))
 }
 
 /// Every run text lexed so far, by its offset: the core sends each distinct
@@ -942,24 +983,38 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 /// handles again and again.
 struct SpanTable<'a> {
     spans: &'a [Span],
-    at_mixed_site: Vec<Option<Span>>,
-    at_call_site: Vec<Option<Span>>,
+    /// Per handle, 1 + the index in `resolved` of its span at the mixed site
+    /// or at the call site, 0 while it is not resolved yet.
+    at_mixed_site: Box<[u32]>,
+    at_call_site: Box<[u32]>,
+    resolved: Vec<Span>,
 }
 
 impl<'a> SpanTable<'a> {
     fn new(spans: &'a [Span]) -> SpanTable<'a> {
-        SpanTable { spans, at_mixed_site: vec![None; spans.len()], at_call_site: vec![None; spans.len()] }
+        let unresolved = || vec![0; spans.len()].into_boxed_slice();
+        SpanTable { spans, at_mixed_site: unresolved(), at_call_site: unresolved(), resolved: Vec::new() }
     }
 
     fn resolve(&mut self, span: RawSpan) -> Span {
         let index = span.lo as usize;
-        let base = *self.spans.get(index).unwrap_or_else(|| internal_error("span handle out of range"));
-        let (resolved, context) = match span.hygiene {
-            MIXED_SITE => (&mut self.at_mixed_site[index], Span::mixed_site as fn() -> Span),
-            CALL_SITE => (&mut self.at_call_site[index], Span::call_site as fn() -> Span),
+        if index >= self.spans.len() {
+            internal_error("span handle out of range");
+        }
+        let base = self.spans[index];
+        let slots = match span.hygiene {
+            MIXED_SITE => &mut self.at_mixed_site,
+            CALL_SITE => &mut self.at_call_site,
             _ => return base,
         };
-        *resolved.get_or_insert_with(|| context().located_at(base))
+        if slots[index] != 0 {
+            return self.resolved[slots[index] as usize - 1];
+        }
+        let context = if span.hygiene == MIXED_SITE { Span::mixed_site() } else { Span::call_site() };
+        let resolved = context.located_at(base);
+        self.resolved.push(resolved);
+        slots[index] = self.resolved.len() as u32;
+        resolved
     }
 }
 

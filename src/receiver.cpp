@@ -69,6 +69,9 @@ void HasSelf::visit_MacroCall(Node& node) {
 bool HasSelf::skips(const Node& node) const { return found || node.is(syntax::Category::Item); }
 
 bool has_self_in_sig(Node& signature) {
+  // The walk would find the receiver too, after the name and any generics.
+  Node* params = syntax::sig_params(signature);
+  if (params != nullptr && syntax::receiver(*params) != nullptr) return true;
   HasSelf walker;
   walker.visit(signature);
   return walker.found;

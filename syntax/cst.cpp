@@ -216,28 +216,36 @@ size_t count_tokens(const Node& node, int depth) {
   return n;
 }
 
-void append_tokens(const Node& node, TokenStream& out, int depth) {
+void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
+void put_token(Vec<const Token*>& out, const Token& t) { out.push_back(&t); }
+
+template <class Out>
+void append_tokens(const Node& node, Out& out, int depth) {
   for (const Element& e : node.children) {
     if (!e.node()) {
-      out.push_back(e.token());
+      put_token(out, e.token());
     } else if (depth < kPrintRecursion) {
       append_tokens(*e.node(), out, depth + 1);
     } else {
-      for_each_token<true>(*e.node(), [&](const Token& t) { return out.push_back(t), true; });
+      for_each_token<true>(*e.node(), [&](const Token& t) { return put_token(out, t), true; });
     }
   }
 }
 
-}  // namespace
-
 // Counting first costs a walk of the tree; growing the stream as it goes
 // would move every token it holds several times over.
-void print(const Node& node, TokenStream& out) {
+template <class Out>
+void print_into(const Node& node, Out& out) {
   size_t need = out.size() + count_tokens(node, 0);
   // Geometric growth still, for callers that print many nodes into one stream.
   if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
   append_tokens(node, out, 0);
 }
+
+}  // namespace
+
+void print(const Node& node, TokenStream& out) { print_into(node, out); }
+void print(const Node& node, Vec<const Token*>& out) { print_into(node, out); }
 
 TokenStream print(const Node& node) {
   TokenStream out;

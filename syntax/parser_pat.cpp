@@ -50,6 +50,7 @@ Node finish_range(Parser& p, Node n) {
 
 // `( … )` or `[ … ]` of patterns, each of which may have alternatives.
 void parse_pat_list(Parser& p, Node& n, bool& comma) {
+  n.children.reserve(n.children.size() + p.list_room());
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     n.push(p.parse_pat());
@@ -62,6 +63,7 @@ void parse_pat_list(Parser& p, Node& n, bool& comma) {
 
 Node parse_struct_fields(Parser& p, Node n) {
   n.kind = NodeKind::PatStruct;
+  n.children.reserve(n.children.size() + p.list_room());
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     Node field(NodeKind::PatField);
@@ -198,6 +200,7 @@ Node Parser::parse_pat_no_alt() {
   }
   if (c.punct() == '&') {
     Node n(NodeKind::PatRef);
+    n.children.reserve(c.word(1) == "mut" ? 3 : 2);
     bump(n);
     eat_keyword(n, "mut");
     n.push(parse_pat_no_alt());

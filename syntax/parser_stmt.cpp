@@ -105,6 +105,7 @@ bool check_let_else_init(ParseState& state, const Node& init) {
 
 Node ExprGrammar::let_stmt(bool in_group) {
   Node n(NodeKind::LetStmt);
+  n.children.reserve(5);  // `let`, the pattern, `=`, the value, `;`
   Cursor group_outer;
   if (in_group) group_outer = p_.enter(n);
   p_.parse_outer_attrs(n);
@@ -149,6 +150,7 @@ Node ExprGrammar::macro_stmt() {
   if ((braces && !continued) || c.at_end() || c.punct() == ';') {
     Node n(NodeKind::MacroStmt);
     n.children = std::move(attrs.children);
+    n.children.reserve(n.children.size() + 2);  // the call and `;`
     n.push(std::move(call));
     p_.eat_punct(n, ";");
     return n;
@@ -168,6 +170,7 @@ Node ExprGrammar::expr_stmt() { return finish_expr_stmt(expr(kPrecAny, ExprMode{
 
 Node ExprGrammar::finish_expr_stmt(Node e) {
   Node n(NodeKind::ExprStmt);
+  n.children.reserve(cur().punct() == ';' ? 2 : 1);
   // A lone invisible group may be a whole `$s:stmt` fragment: no `;` needed.
   bool ends_itself = is_block_like(e) || e.kind == NodeKind::ExprGroup;
   n.push(std::move(e));

@@ -22,6 +22,7 @@ Node paren_bound_object(Parser& p, Node paren) {
 
 Node parse_paren_type(Parser& p, bool allow_plus) {
   Node n(NodeKind::TypeTuple);
+  n.children.reserve(p.list_room());
   Cursor outer = p.enter(n);
   bool comma = false;
   while (!p.cursor().at_end()) {
@@ -40,9 +41,11 @@ Node parse_paren_type(Parser& p, bool allow_plus) {
 
 Node parse_bracket_type(Parser& p) {
   Node n(NodeKind::TypeSlice);
+  n.children.reserve(3);  // `[`, the type, `]`
   Cursor outer = p.enter(n);
   n.push(decl::parse_type(p, true));
   if (p.failed()) return n;
+  if (p.cursor().punct() == ';') n.children.reserve(5);  // `;` and the length
   if (p.eat_punct(n, ";")) {
     n.kind = NodeKind::TypeArray;
     n.push(p.parse_expr());
@@ -64,6 +67,7 @@ Node parse_ref_type(Parser& p) {
 
 Node parse_ptr_type(Parser& p) {
   Node n(NodeKind::TypePtr);
+  n.children.reserve(3);  // `*`, `const` or `mut`, the type
   p.bump(n);
   Lookahead look(p.cursor());
   if (!look.peek_keyword("const") && !look.peek_keyword("mut")) {

@@ -180,15 +180,15 @@ Quote::Hole& Quote::bind(std::string_view name) {
   for (Hole& h : holes_) {
     if (h.name == name) {
       h = Hole{};
-      h.name = std::string(name);
+      h.name = name;
       return h;
     }
   }
   // A quote lives for one expression and has a few holes: room for them at once.
   if (holes_.empty()) holes_.reserve(4);
-  holes_.push_back(Hole{});
-  holes_.back().name = std::string(name);
-  return holes_.back();
+  Hole& h = holes_.emplace_back();
+  h.name = name;
+  return h;
 }
 
 Quote& Quote::with(std::string_view name, TokenStream tokens) {

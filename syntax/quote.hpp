@@ -62,6 +62,8 @@ class Quote {
   Quote(const Quote&) = delete;
   Quote& operator=(const Quote&) = delete;
 
+  // A hole's name is kept as a view: the text that names it (a literal)
+  // outlives the quote.
   Quote& with(std::string_view name, TokenStream tokens);
   Quote& with(std::string_view name, const Token& token);
   Quote& with(std::string_view name, const Node& node);
@@ -80,7 +82,7 @@ class Quote {
 
  private:
   struct Hole {
-    std::string name;
+    std::string_view name;
     bool is_list = false;
     TokenStream tokens;
     Vec<TokenStream> items;

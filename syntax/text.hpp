@@ -79,7 +79,12 @@ class Text {
     std::memcpy(&b1, b.bytes_ + 8, 8);
     return a0 == b0 && a1 == b1;
   }
-  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, std::string_view b) {
+    std::string_view v = a.view();
+    return v.size() == b.size() && (b.empty() || std::memcmp(v.data(), b.data(), b.size()) == 0);
+  }
+  // Whether the text is the one character `c` (such a text is inline).
+  bool is(char c) const { return bytes_[kTag] == 1 && bytes_[0] == static_cast<uint8_t>(c); }
   friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
   friend std::string operator+(const Text& a, std::string_view b) { return a.str().append(b); }
   // Written to a stream as its characters, without this header naming streams.

@@ -28,7 +28,10 @@ struct Span {
   bool mixed_site = false;
   bool generated = false;
 
-  friend bool operator==(const Span&, const Span&) = default;
+  // Written out: the build's -Og inlines this one and not the defaulted one.
+  friend bool operator==(const Span& a, const Span& b) {
+    return a.lo == b.lo && a.hi == b.hi && a.mixed_site == b.mixed_site && a.generated == b.generated;
+  }
 };
 
 inline constexpr uint32_t kCallSiteHandle = 0;
@@ -72,7 +75,7 @@ struct Token {
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_ident(std::string_view t) const { return kind == TokenKind::Ident && text == t; }
   bool is_punct() const { return kind == TokenKind::Punct; }
-  bool is_punct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+  bool is_punct(char c) const { return kind == TokenKind::Punct && text.is(c); }
   bool is_literal() const { return kind == TokenKind::Literal; }
   bool is_open() const { return kind == TokenKind::Open; }
   bool is_open(Delimiter d) const { return kind == TokenKind::Open && delimiter == d; }

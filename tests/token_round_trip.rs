@@ -23,6 +23,15 @@ impl Doubled for S {}
 /// Doc comments, with "quotes" and a \ backslash, arrive as attributes.
 #[corvane]
 trait Everything<'a> {
+    // Literals among the members are handed back one by one, not in a group.
+    const HEX: u8 = 0xffu8;
+    const FLOAT: f64 = 1.5e3f64;
+    const CRAB: char = '\u{1F980}';
+    const BYTES: &'static [u8] = b"\x00\n";
+    const RAW: &'static str = r#"a "raw" string"#;
+    const ESCAPED: &'static str = "é\t\"";
+    const NEGATIVE: i32 = -1_000;
+
     /// The raw identifier stays raw.
     fn r#match(&self) -> u8 {
         1
@@ -49,5 +58,9 @@ async fn tokens_keep_their_meaning() {
     assert_eq!(S.r#match(), 1);
     assert_eq!(S.borrow("kept"), "kept");
     assert_eq!(S.literals(), (255, 1500.0, '🦀', &b"\0\n"[..], "a \"raw\" string", "é\t\"", c"c string", -1000));
+    assert_eq!(
+        (S::HEX, S::FLOAT, S::CRAB, S::BYTES, S::RAW, S::ESCAPED, S::NEGATIVE),
+        (255, 1500.0, '🦀', &b"\0\n"[..], "a \"raw\" string", "é\t\"", -1000)
+    );
     assert_eq!(S.later(41).await, 42);
 }

@@ -231,9 +231,15 @@ struct Written {
   size_t sources = 0;
 };
 
+corvane::TokenRefs refs(const TokenStream& s) {
+  corvane::TokenRefs out;
+  for (const Token& t : s) out.push_back(&t);
+  return out;
+}
+
 Written write(const TokenStream& in, const TokenStream& out) {
   Written w;
-  corvane::write_records(out, corvane::copied_groups(in, out), w.records, w.text);
+  corvane::write_records(refs(out), corvane::copied_groups(in, refs(out)), w.records, w.text);
   for (const CorvaneToken& r : w.records) w.sources += r.kind == 5;
   return w;
 }
@@ -348,7 +354,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
   ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
 
-  syntax::Vec<uint8_t> copied = corvane::copied_groups(in, out);
+  corvane::TokenFlags copied = corvane::copied_groups(in, refs(out));
   std::string marks;
   for (size_t i = 0; i < out.size(); ++i)
     if (out[i].is_open()) marks += copied[i] ? 'c' : '-';
@@ -361,7 +367,8 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
     for (Token& t : s) t.group_span.lo *= 2654435761u;
     return s;
   };
-  syntax::Vec<uint8_t> scrambled = corvane::copied_groups(scramble(in), scramble(out));
+  TokenStream scrambled_out = scramble(out);
+  corvane::TokenFlags scrambled = corvane::copied_groups(scramble(in), refs(scrambled_out));
   EXPECT_EQ(scrambled, copied);
 
   // A copied group crosses as its Open record alone.
