@@ -203,11 +203,13 @@ TokenStream impl_trait_inferred(const Node& type) {
 // the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-void return_type_guard(const Node& written, Node& out) {
+// `room_after`: room to make at once for what follows the guard.
+void return_type_guard(const Node& written, size_t room_after, Node& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
   TokenStream r2 = impl_trait_inferred(written);
   Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
+  out.children.reserve(out.children.size() + guard_template.tokens().size() + r2.size() + room_after);
   append_quoted(out, syntax::Quote(guard_template)
                          .with("r2", std::move(r2))
                          .with("ret", syntax::make_ident("__ret", at))
@@ -218,8 +220,9 @@ void return_type_guard(const Node& written, Node& out) {
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-void unit_return_guard(Span params_end, Node& out) {
+void unit_return_guard(Span params_end, size_t room_after, Node& out) {
   static const syntax::Template guard_template("if false { #return; }");
+  out.children.reserve(out.children.size() + guard_template.tokens().size() + room_after);
   append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
                          .with("return", syntax::make_ident("return", params_end)));
 }
@@ -292,10 +295,12 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // type, then one binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
   Node head(NodeKind::TokenTree);
+  // A binding statement takes five to eight tokens, a pattern's a few more.
+  size_t bindings_room = 8 * params.size();
   if (written == nullptr) {
-    unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
+    unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, head);
   } else if (guarded) {
-    return_type_guard(*written, head);
+    return_type_guard(*written, bindings_room, head);
   }
   for (size_t i = 0; i < params.size(); ++i) {
     if (params[i] == receiver) {

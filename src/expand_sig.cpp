@@ -53,13 +53,15 @@ void append_generic_param(Node& generics, Node param) {
 
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
 // here and below, `future` is the name the future's lifetime has.
+// The predicate is the tokens alone, as generated code is.
 Node outlives_future(const Node& lifetime, std::string_view future) {
   Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
   Node pred(NodeKind::WherePred);
-  pred.children.reserve(3);
-  pred.push(lifetime);
+  pred.children.reserve(lifetime.children.size() + 3);
+  for (const Element& e : lifetime.children) pred.children.push_back(e);
   pred.push(alone_punct(':', span));
-  pred.push(syntax::make_lifetime(future, span));
+  pred.push(syntax::make_punct('\'', Spacing::Joint, span));
+  pred.push(syntax::make_ident(future, span));
   return pred;
 }
 
