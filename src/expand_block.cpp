@@ -275,7 +275,7 @@ bool contains_associated_type_impl_trait(const Context& context, const Node& typ
     if (node->is(NodeKind::TypePath) && names_impl_trait_assoc_type(*node, *context.associated_type_impl_traits))
       return true;
     for (const Element& e : node->children)
-      if (e.is_node()) pending.push_back(e.node.get());
+      if (e.is_node()) pending.push_back(e.node());
   }
   return false;
 }
@@ -312,7 +312,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
 
   // A body passed in as a `$b:block` fragment sits in an invisible group
   // around its braces; the braces alone delimit the rewritten body.
-  if (block.children.front().is_token() && block.children.front().token.is_open(Delimiter::None)) {
+  if (block.children.front().is_token() && block.children.front().token().is_open(Delimiter::None)) {
     block.children.erase(block.children.begin());
     block.children.pop_back();
   }
@@ -321,8 +321,8 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // the same code. An inner doc comment there would be an unused one (a
   // warning), so it is left out.
   syntax::Vec<Element> inner;
-  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
-    Node* path = syntax::attr_path(*block.children[1].node);
+  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node()->is(NodeKind::Attr)) {
+    Node* path = syntax::attr_path(*block.children[1].node());
     if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
     block.children.erase(block.children.begin() + 1);
   }
@@ -333,7 +333,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node body = std::move(block);
   if (guarded) {
     append_nonempty(inner, std::move(head));
-    inner.emplace_back(body_value(std::move(body), close.token.span));
+    inner.emplace_back(body_value(std::move(body), close.token().span));
   } else if (params.empty()) {
     for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
   } else {

@@ -87,8 +87,10 @@ bool check_let_else_init(ParseState& state, const Node& init) {
       const Element& a = init.children[i];
       const Element& b = init.children[i + 1];
       if (!a.is_token() || !b.is_token()) continue;
-      if ((a.token.is_punct('&') && b.token.is_punct('&')) || (a.token.is_punct('|') && b.token.is_punct('|'))) {
-        std::string op = a.token.text + b.token.text;
+      const Token& x = a.token();
+      const Token& y = b.token();
+      if ((x.is_punct('&') && y.is_punct('&')) || (x.is_punct('|') && y.is_punct('|'))) {
+        std::string op = x.text + y.text;
         state.fail(Error::over(init.span(), init.span(),
                                "a `" + op + "` expression cannot be directly assigned in `let...else`"));
         return false;
@@ -142,7 +144,7 @@ Node ExprGrammar::macro_stmt() {
   // Follows rustc: a braced invocation is a statement unless `.` or `?`
   // continues it; any other is one when `;` or the block's end follows.
   const Node* body = call.find(NodeKind::TokenTree);
-  bool braces = body && body->children.front().token.is_open(Delimiter::Brace);
+  bool braces = body && body->children.front().token().is_open(Delimiter::Brace);
   const Cursor& c = cur();
   bool continued = c.punct() == '.' || c.punct() == '?';
   if ((braces && !continued) || c.at_end() || c.punct() == ';') {
