@@ -102,9 +102,9 @@ void receiver_binding(Node& receiver, Node& out) {
 
 // Whether the body names `name` anywhere, inside macro invocations too.
 bool body_names(const Node& body, const Token& name) {
-  for (const Token& t : syntax::print(body))
-    if (t.is_ident(name.text)) return true;
-  return false;
+  bool named = false;
+  syntax::for_each_token(const_cast<Node&>(body), [&](const Token& t) { named = named || t.is_ident(name.text); });
+  return named;
 }
 
 // An argument named `_x` says that the body need not use it. A binding of it

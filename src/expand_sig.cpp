@@ -240,7 +240,10 @@ syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
 // `Self: B1 + … + 'corvane`, all at the call site.
 Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
   static const syntax::Template self_colon("Self:");
-  TokenStream tokens = self_colon.tokens();
+  TokenStream tokens;
+  // Each bound is `::core::marker::Send +`, ten tokens; the lifetime two.
+  tokens.reserve(self_colon.tokens().size() + 10 * bounds.size() + 2);
+  for (const Token& t : self_colon.tokens()) tokens.push_back(t);
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));
