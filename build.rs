@@ -114,60 +114,78 @@ fn main() {
     };
     let (compiler, family) = find_compiler(msvc, toolchain);
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let expand = env::var_os("CARGO_FEATURE_EXPAND").is_some();
+
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
     let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    if family == Family::Clang {
+        push_flags(&mut guard_flags, toolchain.clang_only_flags);
+    }
     let mut unit_flags = guard_flags.clone();
     if family == Family::Gcc {
-        unit_flags.extend(GCC_NO_EXCEPTIONS.iter().map(|f| f.to_string()));
-    }
-    if family == Family::Clang {
-        for flags in [&mut guard_flags, &mut unit_flags] {
-            flags.extend(toolchain.clang_only_flags.iter().map(|f| f.to_string()));
-        }
+        push_flags(&mut unit_flags, GCC_NO_EXCEPTIONS);
     }
     // The user's flags come last, so that they win.
-    if let Ok(user) = env::var("CXXFLAGS") {
-        for flags in [&mut guard_flags, &mut unit_flags] {
-            flags.extend(user.split_whitespace().map(str::to_owned));
-        }
+    let user_flags = env::var("CXXFLAGS").unwrap_or_default();
+    for flag in user_flags.split_whitespace() {
+        guard_flags.push(flag.to_owned());
+        unit_flags.push(flag.to_owned());
+    }
+    // The expansion viewer's C++ half, compiled only for the binary that the
+    // `expand` feature builds, includes headers by bare name.
+    let mut tool_flags = guard_flags.clone();
+    for dir in ["syntax", "src", "tools"] {
+        tool_flags.push(format!("{}{}", toolchain.include_flag, root.join(dir).display()));
     }
 
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let (sources, guard) = list_sources(&root);
-    let mut compiles: Vec<(PathBuf, &[String])> =
-        write_units(&sources, &out_dir).into_iter().map(|unit| (unit, &unit_flags[..])).collect();
-    compiles.push((guard, &guard_flags[..]));
-    // The expansion viewer's C++ half, compiled only for the binary that the
-    // `expand` feature builds; it includes headers by bare name.
-    let tool_flags: Vec<String> = guard_flags
-        .iter()
-        .cloned()
-        .chain(
-            ["syntax", "src", "tools"].iter().map(|d| format!("{}{}", toolchain.include_flag, root.join(d).display())),
-        )
-        .collect();
-    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+    let compile = Compile { compiler: &compiler, toolchain, out_dir: &out_dir };
+    let mut running = Vec::new();
+    let mut objects = Vec::new();
+    for unit in write_units(&sources, &out_dir) {
+        running.push(compile.start(&unit, &unit_flags, &mut objects));
+    }
+    running.push(compile.start(&guard, &guard_flags, &mut objects));
+    if expand {
         println!("cargo:rerun-if-changed=tools");
         for tool in TOOL_SOURCES {
-            compiles.push((root.join("tools").join(tool), &tool_flags[..]));
+            running.push(compile.start(&root.join("tools").join(tool), &tool_flags, &mut objects));
         }
     }
+    // A missing compiler fails every unit the same way; say it once.
+    let mut failures = String::new();
+    for run in running {
+        if let Err(failure) = finish(run) {
+            if !failures.contains(&failure) {
+                failures.push_str(&failure);
+                failures.push('\n');
+            }
+        }
+    }
+    if !failures.is_empty() {
+        fatal(failures.trim_end());
+    }
+    archive(&objects, &out_dir, msvc);
 
-    let objects = compile_all(&compiler, toolchain, &compiles, &out_dir);
-    let archive = archive(&objects, &out_dir, msvc);
-
-    println!("cargo:rustc-link-search=native={}", archive.display());
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={ARCHIVE}");
     if let Some(lib) = toolchain.std_lib {
         println!("cargo:rustc-link-lib=dylib={lib}");
     }
     // Cargo hands the libraries above to the macro alone, not to the viewer.
-    if env::var_os("CARGO_FEATURE_EXPAND").is_some() {
+    if expand {
         let name = if msvc { format!("{ARCHIVE}.lib") } else { format!("lib{ARCHIVE}.a") };
-        println!("cargo:rustc-link-arg-bins={}", archive.join(name).display());
+        println!("cargo:rustc-link-arg-bins={}", out_dir.join(name).display());
         if let Some(lib) = toolchain.std_lib {
             println!("cargo:rustc-link-arg-bins=-l{lib}");
         }
+    }
+}
+
+fn push_flags(flags: &mut Vec<String>, extra: &[&str]) {
+    for flag in extra {
+        flags.push(flag.to_string());
     }
 }
 
@@ -182,21 +200,24 @@ enum Family {
 /// The compiler `CXX` names, or else the first of the usual names that
 /// starts; and its family. Fails naming every compiler it tried.
 fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, Family) {
-    let candidates: Vec<OsString> = match env::var_os("CXX") {
+    let candidates = match env::var_os("CXX") {
         Some(cxx) => vec![cxx],
         None if msvc => vec![OsString::from("cl.exe")],
-        None => ["c++", "g++", "clang++"].iter().map(OsString::from).collect(),
+        None => vec![OsString::from("c++"), OsString::from("g++"), OsString::from("clang++")],
     };
-    for candidate in &candidates {
-        if let Some(family) = probe(candidate) {
-            return (candidate.clone(), family);
+    let mut tried = String::new();
+    for candidate in candidates {
+        if let Some(family) = probe(&candidate) {
+            return (candidate, family);
         }
+        if !tried.is_empty() {
+            tried.push_str(", ");
+        }
+        tried.push_str(&format!("`{}`", candidate.to_string_lossy()));
     }
-    let tried: Vec<String> = candidates.iter().map(|c| format!("`{}`", c.to_string_lossy())).collect();
     let source = if env::var_os("CXX").is_some() { "set in CXX" } else { "CXX unset; looked on PATH" };
     fatal(&format!(
-        "corvane is partly written in C++ and found no C++ compiler: tried {} ({source}): {}, or set CXX to one.",
-        tried.join(", "),
+        "corvane is partly written in C++ and found no C++ compiler: tried {tried} ({source}): {}, or set CXX to one.",
         toolchain.install_hint
     ))
 }
@@ -215,24 +236,34 @@ fn probe(compiler: &OsString) -> Option<Family> {
     })
 }
 
-/// The sources of the units, and the guard.
+/// The sources of the units, and the guard: the syntax layer's, then the
+/// macro's, each directory in name order. A fixed order keeps the archive,
+/// and so the build, reproducible; this one also splits the core into halves
+/// of about equal compile time, as the macro's sources take more each.
 fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
     let mut sources = Vec::new();
     let mut guard = None;
     for dir in SOURCE_DIRS {
-        let entries = std::fs::read_dir(root.join(dir)).unwrap_or_else(|e| fatal(&format!("cannot read {dir}/: {e}")));
+        let entries = match std::fs::read_dir(root.join(dir)) {
+            Ok(entries) => entries,
+            Err(e) => fatal(&format!("cannot read {dir}/: {e}")),
+        };
+        let mut in_dir = Vec::new();
         for entry in entries.flatten() {
             let path = entry.path();
-            if path.file_name().is_some_and(|n| n == GUARD) {
+            if path.file_name() == Some(GUARD.as_ref()) {
                 guard = Some(path);
-            } else if path.extension().is_some_and(|e| e == "cpp") {
-                sources.push(path);
+            } else if path.extension() == Some("cpp".as_ref()) {
+                in_dir.push(path);
             }
         }
+        in_dir.sort();
+        sources.append(&mut in_dir);
     }
-    // A fixed order keeps the archive, and so the build, reproducible.
-    sources.sort();
-    (sources, guard.unwrap_or_else(|| fatal(&format!("src/{GUARD} is missing"))))
+    match guard {
+        Some(guard) => (sources, guard),
+        None => fatal(&format!("src/{GUARD} is missing")),
+    }
 }
 
 /// Splits the sources, in their fixed order, into runs of about as many
@@ -249,7 +280,9 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
         let unit = out_dir.join(format!("unit{}.cpp", units.len()));
         // Rewriting an unchanged unit would only cost a rebuild of it.
         if std::fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
-            std::fs::write(&unit, text).unwrap_or_else(|e| fatal(&format!("cannot write {}: {e}", unit.display())));
+            if let Err(e) = std::fs::write(&unit, text) {
+                fatal(&format!("cannot write {}: {e}", unit.display()));
+            }
         }
         units.push(unit);
     }
@@ -257,63 +290,51 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
 }
 
 fn jobs() -> usize {
-    env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse().ok())
-        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
-        .unwrap_or(1)
-        .max(1)
-}
-
-fn object_path(unit: &Path, out_dir: &Path, toolchain: &Toolchain) -> PathBuf {
-    let stem = unit.file_stem().unwrap_or_default().to_string_lossy();
-    out_dir.join(format!("{stem}.{}", toolchain.object_ext))
-}
-
-/// Compiles every source with its flags, one compiler process each, all at
-/// once: there are never more units than cargo allows this build script jobs
-/// (the guard beside them is quick). The processes run side by side without
-/// threads here.
-fn compile_all(
-    compiler: &OsString,
-    toolchain: &Toolchain,
-    jobs: &[(PathBuf, &[String])],
-    out_dir: &Path,
-) -> Vec<PathBuf> {
-    let missing = format!(
-        "corvane is partly written in C++ and found no C++ compiler `{}`: {}, or set CXX to one.",
-        compiler.to_string_lossy(),
-        toolchain.install_hint
-    );
-    let objects: Vec<PathBuf> = jobs.iter().map(|(s, _)| object_path(s, out_dir, toolchain)).collect();
-    let mut running = Vec::new();
-    for ((source, flags), object) in jobs.iter().zip(&objects) {
-        let mut cmd = Command::new(compiler);
-        cmd.args(toolchain.compile_flags).args(*flags).arg(source);
-        if let Some(glued) = toolchain.output_flag.strip_suffix(':') {
-            let mut flag = OsString::from(glued);
-            flag.push(":");
-            flag.push(object);
-            cmd.arg(flag);
-        } else {
-            cmd.arg(toolchain.output_flag).arg(object);
-        }
-        running.push(start(cmd, &missing));
+    if let Some(n) = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()) {
+        return n;
     }
-    // A missing compiler fails every unit the same way; say it once.
-    let mut failures = String::new();
-    for run in running {
-        if let Err(failure) = run.and_then(finish) {
-            if !failures.contains(&failure) {
-                failures.push_str(&failure);
-                failures.push('\n');
+    match thread::available_parallelism() {
+        Ok(n) => n.get(),
+        Err(_) => 1,
+    }
+}
+
+/// How each source becomes an object: one compiler process each, all
+/// started at once, since there are never more units than cargo allows this
+/// build script jobs (the guard beside them is quick). The processes run side
+/// by side without threads here.
+struct Compile<'a> {
+    compiler: &'a OsString,
+    toolchain: &'a Toolchain,
+    out_dir: &'a Path,
+}
+
+impl Compile<'_> {
+    /// Starts compiling `source` with `flags`, and adds its object to `objects`.
+    fn start(&self, source: &Path, flags: &[String], objects: &mut Vec<PathBuf>) -> Started {
+        let stem = source.file_stem().unwrap_or_default().to_string_lossy();
+        let object = self.out_dir.join(format!("{stem}.{}", self.toolchain.object_ext));
+        let mut cmd = Command::new(self.compiler);
+        cmd.args(self.toolchain.compile_flags).args(flags).arg(source);
+        match self.toolchain.output_flag.strip_suffix(':') {
+            Some(glued) => {
+                let mut flag = OsString::from(glued);
+                flag.push(":");
+                flag.push(&object);
+                cmd.arg(flag);
+            }
+            None => {
+                cmd.arg(self.toolchain.output_flag).arg(&object);
             }
         }
+        objects.push(object);
+        let missing = format!(
+            "corvane is partly written in C++ and found no C++ compiler `{}`: {}, or set CXX to one.",
+            self.compiler.to_string_lossy(),
+            self.toolchain.install_hint
+        );
+        start(cmd, &missing)
     }
-    if !failures.is_empty() {
-        fatal(failures.trim_end());
-    }
-    objects
 }
 
 /// A started tool and how it was called, or what to say when it could not start.
@@ -330,7 +351,8 @@ fn start(mut cmd: Command, missing: &str) -> Started {
 }
 
 /// Waits for a started tool; what it printed when it failed.
-fn finish((cmd, child): (Command, Child)) -> Result<(), String> {
+fn finish(run: Started) -> Result<(), String> {
+    let (cmd, child) = run?;
     match child.wait_with_output() {
         Ok(Output { status, stdout, stderr }) if !status.success() => Err(format!(
             "{cmd:?} failed ({status}):\n{}{}",
@@ -342,7 +364,7 @@ fn finish((cmd, child): (Command, Child)) -> Result<(), String> {
     }
 }
 
-fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) -> PathBuf {
+fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) {
     let (tool, name) = if msvc {
         (OsString::from("lib.exe"), format!("{ARCHIVE}.lib"))
     } else {
@@ -365,10 +387,9 @@ fn archive(objects: &[PathBuf], out_dir: &Path, msvc: bool) -> PathBuf {
         "corvane found no archiver `{}`: install binutils (or the C++ build tools), or set AR to one.",
         tool.to_string_lossy()
     );
-    if let Err(failure) = start(cmd, &missing).and_then(finish) {
+    if let Err(failure) = finish(start(cmd, &missing)) {
         fatal(&failure);
     }
-    out_dir.to_path_buf()
 }
 
 fn fatal(message: &str) -> ! {

@@ -105,9 +105,11 @@ TokenFlags run_candidates(const TokenRefs& out) {
       fits = inside && t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
       if (fits) ok.set(at);
     } else {
-      // (After a leaf, ok[i + 1] of a Close is not set yet and that of an
-      // Open is its group's; leaf_in_run writes no leaf joint to either.)
-      fits = at_call_site(t) && leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
+      // The handle alone rules out the user's tokens, without a call. (After
+      // a leaf, ok[i + 1] of a Close is not set yet and that of an Open is
+      // its group's; leaf_in_run writes no leaf joint to either.)
+      fits = t.span.lo == syntax::kCallSiteHandle && at_call_site(t) &&
+             leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
     }
     if (fits) {
       ok.set(i);
@@ -186,7 +188,7 @@ class RecordWriter {
     set_record_span(r.span, t.span);
     set_record_span(r.group_span, t.group_span);
     r.text_offset = offset();
-    if (!t.text.empty()) put_text(t.text.data(), t.text.size());
+    put_text(t.text);
     r.text_len = offset() - r.text_offset;
   }
 
@@ -236,7 +238,7 @@ class RecordWriter {
       case TokenKind::Open:
       case TokenKind::Close: put_char(delimiter_char(t.delimiter, t.is_open())); break;
       default:
-        put_text(t.text.data(), t.text.size());
+        put_text(t.text);
         if (t.is_punct() && t.spacing == Spacing::Joint) return;
     }
     put_char(' ');
@@ -244,11 +246,20 @@ class RecordWriter {
 
   // The text goes into room made ahead in `text_`, cut to what was written at
   // the end: std::string's own appends, a call each in the build's -Og, cost
-  // several times as much.
-  void put_text(const char* p, size_t n) {
-    if (text_.size() - used_ < n) make_room(n);
-    std::memcpy(text_.data() + used_, p, n);
+  // several times as much. A token's text is nearly always up to 15 bytes
+  // kept inside it, copied then as the 16 bytes it has, without a call to
+  // memcpy (the bytes past the text go into room that the next text or
+  // finish() overwrites).
+  void put_text(const syntax::Text& text) {
+    size_t n = text.size();
+    if (n >= 16 || text_.size() - used_ < 16) return put_long_text(text);
+    std::memcpy(text_.data() + used_, text.data(), 16);
     used_ += n;
+  }
+  void put_long_text(const syntax::Text& text) {
+    if (text_.size() - used_ < text.size()) make_room(text.size());
+    std::memcpy(text_.data() + used_, text.data(), text.size());
+    used_ += text.size();
   }
   void put_char(char c) {
     if (used_ == text_.size()) make_room(1);

@@ -149,37 +149,38 @@ Error error_at(const Cursor& at, std::string_view text) {
   return Error::at(at.span(), std::string(text));
 }
 
+void Lookahead::expect(std::string_view text, bool quoted) {
+  if (count_ < kMaxExpected) expected_[count_++] = Expected{text, quoted};
+}
+
 bool Lookahead::peek_keyword(Word word) {
   if (at_.peek_keyword(word)) return true;
-  expected_.emplace_back("`" + std::string(word.text()) + "`");
+  expect(word.text(), true);
   return false;
 }
 
 bool Lookahead::peek_punct(std::string_view op) {
   if (at_.peek_punct(op)) return true;
-  expected_.emplace_back("`" + std::string(op) + "`");
+  expect(op, true);
   return false;
 }
 
 bool Lookahead::check(bool matched, std::string_view display) {
-  if (!matched) expected_.emplace_back(display);
+  if (!matched) expect(display, false);
   return matched;
 }
 
 Error Lookahead::error() const {
-  std::string text;
-  if (expected_.empty()) {
-    return error_at(at_, "unexpected token");
-  } else if (expected_.size() == 1) {
-    text = "expected " + expected_[0];
-  } else if (expected_.size() == 2) {
-    text = "expected " + expected_[0] + " or " + expected_[1];
-  } else {
-    text = "expected one of: ";
-    for (size_t i = 0; i < expected_.size(); ++i) {
-      if (i > 0) text += ", ";
-      text += expected_[i];
-    }
+  if (count_ == 0) return error_at(at_, "unexpected token");
+  auto append = [](std::string& text, const Expected& e) {
+    if (e.quoted) text += '`';
+    text += e.text;
+    if (e.quoted) text += '`';
+  };
+  std::string text = count_ <= 2 ? "expected " : "expected one of: ";
+  for (unsigned i = 0; i < count_; ++i) {
+    if (i > 0) text += count_ == 2 ? " or " : ", ";
+    append(text, expected_[i]);
   }
   return error_at(at_, text);
 }

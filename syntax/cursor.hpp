@@ -100,6 +100,9 @@ Error error_at(const Cursor& at, std::string_view text);
 
 // Collects display texts of what could have come at one position, and turns
 // them into one error: "expected A", "expected A or B", "expected one of: A, B, C".
+// The texts are kept as views until an error is asked for, since nearly every
+// look-ahead finds one of its alternatives: operators, keywords and displays
+// must outlive the look-ahead (they are literals).
 class Lookahead {
  public:
   explicit Lookahead(const Cursor& at) : at_(at) {}
@@ -110,8 +113,17 @@ class Lookahead {
   Error error() const;
 
  private:
+  struct Expected {
+    std::string_view text;
+    bool quoted;  // an operator or keyword, shown in backticks
+  };
+  void expect(std::string_view text, bool quoted);
+
   Cursor at_;
-  Vec<std::string> expected_;
+  // More alternatives than any rule has at one position.
+  static constexpr unsigned kMaxExpected = 8;
+  Expected expected_[kMaxExpected];
+  unsigned count_ = 0;
 };
 
 // Parser state shared by all grammar rules: the cursor, the first error (later

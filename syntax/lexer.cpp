@@ -72,7 +72,18 @@ std::string doc_literal(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
+  const char* chars = text.data();
   for (size_t i = 0; i < text.size();) {
+    // A run of printable ASCII that needs no escape goes in whole.
+    size_t plain = i;
+    while (plain < text.size() && chars[plain] >= 0x20 && chars[plain] < 0x7F && chars[plain] != '\\' &&
+           chars[plain] != '\'' && chars[plain] != '"')
+      ++plain;
+    if (plain > i) {
+      out.append(chars + i, plain - i);
+      i = plain;
+      continue;
+    }
     size_t len;
     char32_t c = decode(text, i, len);
     switch (c) {
@@ -182,11 +193,10 @@ class Lexer {
   }
 
   void push(TokenKind kind, size_t lo, size_t hi) {
-    Token t;
+    Token& t = out_.emplace_back();
     t.kind = kind;
     t.span = span(lo, hi);
-    t.text = std::string(src_.substr(lo, hi - lo));
-    out_.push_back(std::move(t));
+    t.text = src_.substr(lo, hi - lo);
   }
 
   // ---- what precedes the first token ----
@@ -266,7 +276,7 @@ class Lexer {
     }
     char ch = static_cast<char>(c);
     switch (ch) {
-      case ' ': case '\t': case '\n': case '\r': case 0x0B: case 0x0C: ++pos_; return;
+      case ' ': case '\t': case '\n': case '\r': case 0x0B: case 0x0C: return skip_ascii_whitespace();
       case '(': open(Delimiter::Parenthesis); return;
       case '[': open(Delimiter::Bracket); return;
       case '{': open(Delimiter::Brace); return;
@@ -288,19 +298,36 @@ class Lexer {
     fail(pos_, pos_ + 1, "unknown start of token: " + display_char(c));
   }
 
+  // Indentation and line ends come in runs: one step for the whole run.
+  void skip_ascii_whitespace() {
+    const char* chars = src_.data();
+    size_t size = src_.size();
+    size_t p = pos_ + 1;
+    while (p < size && (chars[p] == ' ' || chars[p] == '\n' || chars[p] == '\t' || chars[p] == '\r' ||
+                        chars[p] == 0x0B || chars[p] == 0x0C))
+      ++p;
+    pos_ = p;
+  }
+
   // A punct is joint when the next character, with nothing in between, is
   // another punct (a comment in between counts as whitespace; an apostrophe
   // starts a lifetime or a character, never a punct).
   void punct() {
     char next = byte(pos_ + 1);
     bool joint = is_punct_char(next) && !(next == '/' && (byte(pos_ + 2) == '/' || byte(pos_ + 2) == '*'));
-    out_.push_back(make_punct(src_[pos_], joint ? Spacing::Joint : Spacing::Alone, span(pos_, pos_ + 1)));
+    Token& t = out_.emplace_back();
+    t.spacing = joint ? Spacing::Joint : Spacing::Alone;
+    t.span = span(pos_, pos_ + 1);
+    t.text = src_.substr(pos_, 1);
     ++pos_;
   }
 
   void open(Delimiter d) {
     open_.push_back(out_.size());
-    out_.push_back(make_open(d, span(pos_, pos_ + 1)));
+    Token& t = out_.emplace_back();
+    t.kind = TokenKind::Open;
+    t.delimiter = d;
+    t.span = t.group_span = span(pos_, pos_ + 1);
     ++pos_;
   }
 
@@ -312,9 +339,11 @@ class Lexer {
     Span group = map_ ? join(opener.span, own) : fixed_;
     opener.group_span = group;
     open_.pop_back();
-    Token t = make_close(d, own);
+    Token& t = out_.emplace_back();
+    t.kind = TokenKind::Close;
+    t.delimiter = d;
+    t.span = own;
     t.group_span = group;
-    out_.push_back(std::move(t));
     ++pos_;
   }
 

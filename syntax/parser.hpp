@@ -70,6 +70,11 @@ class Parser {
   // steps out.
   void leave(Node& into, Cursor outer);
   bool expect_group(Delimiter d, std::string_view display);
+  // Room for the children a comma-separated group at the cursor gives its
+  // node: both delimiters, and an item and a comma for each comma at the
+  // group's top level, and the last item. Counted, not read, so that the
+  // list gets its room at once.
+  uint32_t list_room() const;
 
   // ---- attributes, visibility, names (parser_item.cpp) ----
   void parse_outer_attrs(Node& into);

@@ -8,6 +8,7 @@ void Parser::bump(Node& into) {
   if (c.at_end()) return;
   if (c.token().kind == TokenKind::Open) {
     uint32_t close = c.buffer->partner(c.pos);
+    into.children.reserve(into.children.size() + (close + 1 - c.pos));
     for (uint32_t i = c.pos; i <= close; ++i) into.push(c.buffer->at(i));
     c.pos = close + 1;
   } else {
@@ -78,6 +79,18 @@ bool Parser::expect_group(Delimiter d, std::string_view display) {
   if (cursor().peek_group(d)) return true;
   state.fail_expected(display);
   return false;
+}
+
+uint32_t Parser::list_room() const {
+  const Cursor& c = cursor();
+  uint32_t close = c.buffer->partner(c.pos);
+  if (close == c.pos + 1) return 2;
+  uint32_t commas = 0;
+  for (uint32_t i = c.pos + 1; i < close; ++i) {
+    if (c.buffer->punct(i) == ',') ++commas;
+    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
+  }
+  return 2 + 2 * commas + 1;
 }
 
 bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition, int extra_depth) {

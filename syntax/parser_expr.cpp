@@ -107,11 +107,11 @@ bool is_block_like(const Node& e) {
     case NodeKind::ExprMacro: {
       const Node* call = e.find(NodeKind::MacroCall);
       const Node* body = call ? call->find(NodeKind::TokenTree) : nullptr;
-      return body && !body->children.empty() && body->children.front().token.is_open(Delimiter::Brace);
+      return body && !body->children.empty() && body->children.front().token().is_open(Delimiter::Brace);
     }
     case NodeKind::ExprVerbatim: {  // a `try` block
       for (const Element& c : e.children)
-        if (c.is_token()) return c.token.is_ident("try");
+        if (c.is_token()) return c.token().is_ident("try");
       return false;
     }
     default: return false;
@@ -139,6 +139,7 @@ Node ExprGrammar::binary_rest(Node lhs, int min_prec, ExprMode mode) {
       break;
     }
     Node n(op.kind);
+    n.children.reserve(2 + static_cast<size_t>(op.len));
     n.push(std::move(lhs));
     for (int i = 0; i < op.len; ++i) p_.bump(n);
     if (op.kind == NodeKind::ExprCast) {
@@ -191,6 +192,7 @@ Node ExprGrammar::prefix(ExprMode mode, Node* outer_attrs) {
   if (char ch = c.punct(); ch != 0) {
     if (ch == '-' || ch == '!' || ch == '*') {
       Node n(NodeKind::ExprUnary);
+      n.children.reserve(2);
       prepend(n, &attrs);
       p_.bump(n);
       n.push(operand(mode));
@@ -198,6 +200,7 @@ Node ExprGrammar::prefix(ExprMode mode, Node* outer_attrs) {
     }
     if (ch == '&') {
       Node n(NodeKind::ExprRef);
+      n.children.reserve(c.word(1) == "mut" ? 3 : 2);
       prepend(n, &attrs);
       p_.bump(n);
       if (!p_.eat_keyword(n, "mut") && c.peek_keyword("raw") &&
@@ -239,6 +242,12 @@ Node ExprGrammar::postfix_rest(Node e, ExprMode mode) {
       break;
     }
     Node n(kind);
+    switch (kind) {
+      case NodeKind::ExprTry: n.children.reserve(2); break;
+      case NodeKind::ExprField: n.children.reserve(3); break;  // `e.name`
+      case NodeKind::ExprCall: n.children.reserve(1 + p_.list_room()); break;
+      default: n.children.reserve(4); break;  // `e[i]`
+    }
     n.push(std::move(e));
     switch (kind) {
       case NodeKind::ExprTry: p_.bump(n); break;
@@ -307,6 +316,7 @@ void ExprGrammar::dot_suffix(Node& n) {
     }
     if (!p_.failed() && cur().peek_group(Delimiter::Parenthesis)) {
       n.kind = NodeKind::ExprMethodCall;
+      n.children.reserve(n.children.size() + p_.list_room());
       call_args(n);
     }
     return;
@@ -452,6 +462,7 @@ Node Parser::parse_literal_expr() {
 
 Node Parser::parse_macro_call(Node path) {
   Node n(NodeKind::MacroCall);
+  n.children.reserve(3);  // the path, `!`, the body
   n.push(std::move(path));
   if (!expect_punct(n, "!")) return n;
   if (!cursor().at_end() && cursor().token().is_ident()) {

@@ -98,6 +98,7 @@ Node ExprGrammar::path_based(ExprMode mode) {
 
 Node ExprGrammar::struct_literal(Node path) {
   Node n(NodeKind::ExprStruct);
+  n.children.reserve(1 + p_.list_room());
   n.push(std::move(path));
   Cursor outer = p_.enter(n);
   while (!cur().at_end() && !p_.failed()) {
@@ -116,6 +117,7 @@ Node ExprGrammar::struct_literal(Node path) {
       p_.state.fail_expected("identifier");
       break;
     }
+    if (c.next().punct() == ':') field.children.reserve(field.children.size() + 3);  // `name: value`
     p_.bump(field);
     if (p_.eat_punct(field, ":")) field.push(expr(kPrecAny, ExprMode{}));
     n.push(std::move(field));
@@ -127,6 +129,7 @@ Node ExprGrammar::struct_literal(Node path) {
 
 Node ExprGrammar::paren_or_tuple() {
   Node n(NodeKind::ExprParen);
+  n.children.reserve(p_.list_room());
   Cursor outer = p_.enter(n);
   if (cur().at_end()) {
     n.kind = NodeKind::ExprTuple;
@@ -144,6 +147,7 @@ Node ExprGrammar::paren_or_tuple() {
 
 Node ExprGrammar::array_or_repeat() {
   Node n(NodeKind::ExprArray);
+  n.children.reserve(p_.list_room());
   Cursor outer = p_.enter(n);
   if (!cur().at_end()) {
     n.push(expr(kPrecAny, ExprMode{}));

@@ -15,6 +15,7 @@ bool at_block(const Cursor& c) { return c.peek_group(Delimiter::Brace) || c.peek
 
 Node ExprGrammar::block_expr(NodeKind kind) {
   Node n(kind);
+  if (kind != NodeKind::ExprBlock) n.children.reserve(2);
   if (kind != NodeKind::ExprBlock) p_.bump(n);  // `unsafe`, `const`, `async`
   if (kind == NodeKind::ExprAsync) p_.eat_keyword(n, "move");
   n.push(p_.parse_block());
@@ -27,10 +28,12 @@ Node ExprGrammar::if_expr() {
   Vec<Node> branches;
   for (;;) {
     Node& n = branches.emplace_back(NodeKind::ExprIf);
+    n.children.reserve(3);  // `if`, the condition, the block
     p_.bump(n);
     n.push(expr(kPrecAny, kCondition));
     if (p_.failed()) break;
     n.push(p_.parse_block());
+    if (cur().word() == "else") n.children.reserve(5);  // `else` and what follows
     if (p_.failed() || !p_.eat_keyword(n, "else")) break;
     if (cur().peek_keyword("if") && !cur().token().is_open()) continue;
     if (at_block(cur())) {
@@ -51,11 +54,28 @@ Node ExprGrammar::if_expr() {
   return std::move(branches.front());
 }
 
+namespace {
+
+// How many arms the match body at `c` has: one `=>` each at its top level.
+uint32_t arms_ahead(const Cursor& c) {
+  uint32_t close = c.buffer->partner(c.pos), arms = 0;
+  for (uint32_t i = c.pos + 1; i < close; ++i) {
+    if (c.buffer->punct(i) == '=' && c.buffer->at(i).spacing == Spacing::Joint && c.buffer->punct(i + 1) == '>')
+      ++arms;
+    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
+  }
+  return arms;
+}
+
+}  // namespace
+
 Node ExprGrammar::match_expr() {
   Node n(NodeKind::ExprMatch);
+  n.children.reserve(2);  // `match`, the scrutinee
   p_.bump(n);
   n.push(expr(kPrecAny, ExprMode{true, false, false}));
   if (p_.failed() || !p_.expect_group(Delimiter::Brace, "`{`")) return n;
+  n.children.reserve(n.children.size() + 2 + arms_ahead(cur()));  // the braces and the arms
   Cursor outer = p_.enter(n);
   p_.parse_inner_attrs(n);
   while (!p_.failed() && !cur().at_end()) n.push(match_arm());
@@ -65,6 +85,7 @@ Node ExprGrammar::match_expr() {
 
 Node ExprGrammar::match_arm() {
   Node arm(NodeKind::MatchArm);
+  arm.children.reserve(5);  // the pattern, `=`, `>`, the body, `,`
   p_.parse_outer_attrs(arm);
   if (p_.failed()) return arm;
   arm.push(p_.parse_pat());
@@ -109,6 +130,8 @@ Node ExprGrammar::loop_like(Node* label) {
   Word word = cur().word();
   NodeKind kind = word == "loop" ? NodeKind::ExprLoop : word == "while" ? NodeKind::ExprWhile : NodeKind::ExprFor;
   Node n(kind);
+  // `loop {}`, `while cond {}`, `for pat in expr {}`
+  n.children.reserve((label ? 1 : 0) + (kind == NodeKind::ExprLoop ? 2 : kind == NodeKind::ExprWhile ? 3 : 5));
   if (label) n.push(std::move(*label));
   p_.bump(n);
   if (kind == NodeKind::ExprWhile) {
@@ -124,6 +147,7 @@ Node ExprGrammar::loop_like(Node* label) {
 
 Node ExprGrammar::let_expr(ExprMode mode) {
   Node n(NodeKind::ExprLet);
+  n.children.reserve(4);  // `let`, the pattern, `=`, the scrutinee
   if (!mode.allow_let) {
     p_.state.fail(Error::at(cur().span(), "expected expression, found `let` statement"));
     return n;

@@ -72,6 +72,7 @@ Node parse_generic_param(Parser& p) {
   if (look.check(peek_name(p), "identifier")) {
     Node n(NodeKind::TypeParam);
     append_children(n, std::move(attrs.children));
+    if (peek_single(p.cursor().next(), ':')) n.children.reserve(n.children.size() + 3);  // `T: Bound`
     p.bump(n);
     if (peek_single(p.cursor(), ':')) {
       p.bump(n);
@@ -92,6 +93,7 @@ Node parse_generic_param(Parser& p) {
 
 Node Parser::parse_generic_params() {
   Node n(NodeKind::GenericParams);
+  n.children.reserve(3);  // `<`, a parameter, `>`
   if (!expect_punct(n, "<")) return n;
   while (!cursor().peek_punct(">")) {
     n.push(parse_generic_param(*this));
@@ -114,6 +116,7 @@ Node Parser::parse_where_clause() {
     const Cursor& c = cursor();
     if (c.at_end() || c.peek_group(Delimiter::Brace) || c.peek_punct(";") || peek_single(c, '=')) break;
     Node pred(NodeKind::WherePred);
+    pred.children.reserve(3);  // `T`, `:`, a bound
     if (peek_lifetime_at(c, 0)) {
       pred.push(parse_lifetime());
       if (failed() || !expect_punct(pred, ":")) return n;

@@ -49,6 +49,7 @@ void parse_meta(Parser& p, Node& into) {
     into.push(std::move(args));
   } else if (peek_single(c, '=')) {
     Node args(NodeKind::AttrArgs);
+    args.children.reserve(2);
     p.bump(args);
     args.push(p.parse_expr());
     into.push(std::move(args));
@@ -67,6 +68,7 @@ void Parser::parse_inner_attrs(Node& into) {
 
 Node Parser::parse_attr() {
   Node n(NodeKind::Attr);
+  n.children.reserve(peek_punct_at(cursor(), 1, "!") ? 6 : 5);  // `#`, `!`, `[`, the path, its arguments, `]`
   if (!expect_punct(n, "#")) return n;
   eat_punct(n, "!");
   if (!expect_group(Delimiter::Bracket, "`[`")) return n;
@@ -265,6 +267,7 @@ Node parse_unknown_item(Parser& p, Node n) {
 
 Node parse_macro_item(Parser& p, Node n) {
   n.kind = NodeKind::MacroItem;
+  n.children.reserve(n.children.size() + 2);  // the call and `;`
   Node path(NodeKind::Path);
   if (p.cursor().peek_keyword("macro_rules")) {
     Node seg(NodeKind::PathSegment);

@@ -8,11 +8,13 @@ namespace {
 Node parse_named_fields(Parser& p) {
   Node fields(NodeKind::NamedFields);
   if (!p.expect_group(Delimiter::Brace, "`{`")) return fields;
+  fields.children.reserve(p.list_room());
   Cursor outer = p.enter(fields);
   while (!p.cursor().at_end()) {
     Node field(NodeKind::NamedField);
     p.parse_outer_attrs(field);
     if (p.failed()) return fields;
+    field.children.reserve(field.children.size() + 4);  // a visibility, the name, `:`, the type
     p.push_visibility(field);
     if (p.failed()) return fields;
     if (peek_kw(p.cursor(), 0, "unsafe")) p.bump(field);
@@ -32,6 +34,7 @@ Node parse_named_fields(Parser& p) {
 
 Node parse_tuple_fields(Parser& p) {
   Node fields(NodeKind::TupleFields);
+  fields.children.reserve(p.list_room());
   Cursor outer = p.enter(fields);
   while (!p.cursor().at_end()) {
     Node field(NodeKind::TupleField);
@@ -102,6 +105,7 @@ Node parse_enum(Parser& p, Node n) {
   p.push_visibility(n);
   if (p.failed() || !p.expect_keyword(n, "enum") || !parse_name_and_generics(p, n)) return n;
   if (!parse_optional_where(p, n) || !p.expect_group(Delimiter::Brace, "`{`")) return n;
+  n.children.reserve(n.children.size() + p.list_room());
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     Node variant(NodeKind::Variant);

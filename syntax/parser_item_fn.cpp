@@ -84,6 +84,7 @@ Node parse_param(Parser& p, ParamMode mode, Vec<Element> attrs) {
 Node parse_param_list(Parser& p, ParamMode mode) {
   Node list(NodeKind::ParamList);
   if (!p.expect_group(Delimiter::Parenthesis, "`(`")) return list;
+  list.children.reserve(p.list_room());
   Cursor outer = p.enter(list);
   for (bool first = true; !p.cursor().at_end(); first = false) {
     Node attrs(NodeKind::Verbatim);

@@ -44,6 +44,7 @@ Node parse_use_tree(Parser& p) {
   } else if (look.peek_punct("*")) {
     p.bump(tree);
   } else if (look.check(p.cursor().peek_group(Delimiter::Brace), "`{`")) {
+    tree.children.reserve(tree.children.size() + p.list_room());
     Cursor outer = p.enter(tree);
     while (!p.cursor().at_end()) {
       tree.push(parse_use_tree(p));
@@ -62,6 +63,7 @@ Node parse_use_tree(Parser& p) {
 Node parse_use(Parser& p, Node n) {
   n.kind = NodeKind::Use;
   p.push_visibility(n);
+  n.children.reserve(n.children.size() + 3);  // `use`, the tree, `;`
   if (p.failed() || !p.expect_keyword(n, "use")) return n;
   n.push(parse_use_tree(p));
   if (!p.failed()) p.expect_punct(n, ";");
@@ -70,6 +72,7 @@ Node parse_use(Parser& p, Node n) {
 
 Node parse_const(Parser& p, Node n) {
   n.kind = NodeKind::Const;
+  n.children.reserve(n.children.size() + 8);  // a visibility, `const`, the name, `:`, the type, `=`, the value, `;`
   p.push_visibility(n);
   if (p.failed()) return n;
   p.eat_keyword(n, "default");
@@ -90,6 +93,7 @@ Node parse_const(Parser& p, Node n) {
 
 Node parse_static(Parser& p, Node n) {
   n.kind = NodeKind::Static;
+  n.children.reserve(n.children.size() + 8);  // a visibility, `static`, the name, `:`, the type, `=`, the value, `;`
   p.push_visibility(n);
   if (p.failed()) return n;
   if (!p.eat_keyword(n, "safe")) p.eat_keyword(n, "unsafe");
@@ -104,6 +108,7 @@ Node parse_static(Parser& p, Node n) {
 
 Node parse_type_alias(Parser& p, Node n) {
   n.kind = NodeKind::TypeAlias;
+  n.children.reserve(n.children.size() + 6);  // a visibility, `type`, the name, `=`, the type, `;`
   p.push_visibility(n);
   if (p.failed()) return n;
   p.eat_keyword(n, "default");

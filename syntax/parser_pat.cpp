@@ -50,6 +50,7 @@ Node finish_range(Parser& p, Node n) {
 
 // `( … )` or `[ … ]` of patterns, each of which may have alternatives.
 void parse_pat_list(Parser& p, Node& n, bool& comma) {
+  n.children.reserve(n.children.size() + p.list_room());
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     n.push(p.parse_pat());
@@ -62,6 +63,7 @@ void parse_pat_list(Parser& p, Node& n, bool& comma) {
 
 Node parse_struct_fields(Parser& p, Node n) {
   n.kind = NodeKind::PatStruct;
+  n.children.reserve(n.children.size() + p.list_room());
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     Node field(NodeKind::PatField);
@@ -160,7 +162,7 @@ Node Parser::parse_pat() {
     bump(alts);
     alts.push(parse_pat_no_alt());
   }
-  if (!leading && alts.children.size() == 1) return std::move(*alts.children.front().node);
+  if (!leading && alts.children.size() == 1) return std::move(*alts.children.front().node());
   return alts;
 }
 
@@ -187,7 +189,7 @@ Node Parser::parse_pat_no_alt() {
     bool comma = false;
     parse_pat_list(*this, n, comma);
     bool single = !comma && n.children.size() == 3 && n.children[1].is_node();
-    if (single && !n.children[1].node->is(NodeKind::PatRest)) n.kind = NodeKind::PatParen;
+    if (single && !n.children[1].node()->is(NodeKind::PatRest)) n.kind = NodeKind::PatParen;
     return n;
   }
   if (t.is_open(Delimiter::Bracket)) {
@@ -198,6 +200,7 @@ Node Parser::parse_pat_no_alt() {
   }
   if (c.punct() == '&') {
     Node n(NodeKind::PatRef);
+    n.children.reserve(c.word(1) == "mut" ? 3 : 2);
     bump(n);
     eat_keyword(n, "mut");
     n.push(parse_pat_no_alt());

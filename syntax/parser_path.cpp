@@ -9,6 +9,7 @@ namespace {
 
 Node parse_paren_args(Parser& p) {
   Node n(NodeKind::ParenArgs);
+  n.children.reserve(p.list_room() + (p.cursor().next().peek_punct("->") ? 1 : 0));
   Cursor outer = p.enter(n);
   while (!p.cursor().at_end()) {
     n.push(decl::parse_type(p, true));
@@ -45,8 +46,20 @@ Node parse_qself(Parser& p) {
   return q;
 }
 
+// How many `:: segment` follow at the cursor before anything else (generic
+// arguments, say): each is three children of the path.
+uint32_t segments_ahead(const Parser& p) {
+  uint32_t n = 0;
+  for (Cursor k = p.cursor(); k.peek_punct("::"); k = k.next(), ++n) {
+    k = k.next().next();
+    if (k.at_end() || !k.token().is_ident() || is_strict_keyword(k.word(), p.edition)) break;
+  }
+  return n;
+}
+
 // Appends `segment (:: segment)*` to `path`, the first segment given.
 void parse_path_rest(Parser& p, Node& path, PathStyle style) {
+  if (uint32_t more = segments_ahead(p)) path.children.reserve(path.children.size() + 3 * more);
   while (!p.failed() && p.cursor().peek_punct("::") && peek_path_ident(p, 2)) {
     p.eat_punct(path, "::");
     Node seg(NodeKind::PathSegment);
@@ -151,6 +164,7 @@ Node parse_generic_arg(Parser& p) {
 
 Node Parser::parse_generic_args() {
   Node n(NodeKind::GenericArgs);
+  n.children.reserve(3);  // `<`, an argument, `>`
   DepthGuard depth(*this);
   if (!depth.ok || !expect_punct(n, "<")) return n;
   while (!cursor().peek_punct(">")) {

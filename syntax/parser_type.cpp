@@ -13,15 +13,16 @@ Node finish_bare_trait_object(Parser& p, Node first_bound, bool allow_plus);
 Node paren_bound_object(Parser& p, Node paren) {
   Node bound(NodeKind::TraitBound);
   Node inner(NodeKind::TraitBound);
-  inner.push(std::move(*paren.children[1].node->children.front().node));
-  bound.push(std::move(paren.children[0].token));
+  inner.push(std::move(*paren.children[1].node()->children.front().node()));
+  bound.push(std::move(paren.children[0].token()));
   bound.push(std::move(inner));
-  bound.push(std::move(paren.children[2].token));
+  bound.push(std::move(paren.children[2].token()));
   return finish_bare_trait_object(p, std::move(bound), true);
 }
 
 Node parse_paren_type(Parser& p, bool allow_plus) {
   Node n(NodeKind::TypeTuple);
+  n.children.reserve(p.list_room());
   Cursor outer = p.enter(n);
   bool comma = false;
   while (!p.cursor().at_end()) {
@@ -32,17 +33,19 @@ Node parse_paren_type(Parser& p, bool allow_plus) {
   }
   if (!comma && n.children.size() == 2) n.kind = NodeKind::TypeParen;
   p.leave(n, outer);
-  if (allow_plus && n.is(NodeKind::TypeParen) && n.children.size() == 3 && n.children[1].node->is(NodeKind::TypePath) &&
-      p.cursor().peek_punct("+"))
+  if (allow_plus && n.is(NodeKind::TypeParen) && n.children.size() == 3 &&
+      n.children[1].node()->is(NodeKind::TypePath) && p.cursor().peek_punct("+"))
     return paren_bound_object(p, std::move(n));
   return n;
 }
 
 Node parse_bracket_type(Parser& p) {
   Node n(NodeKind::TypeSlice);
+  n.children.reserve(3);  // `[`, the type, `]`
   Cursor outer = p.enter(n);
   n.push(decl::parse_type(p, true));
   if (p.failed()) return n;
+  if (p.cursor().punct() == ';') n.children.reserve(5);  // `;` and the length
   if (p.eat_punct(n, ";")) {
     n.kind = NodeKind::TypeArray;
     n.push(p.parse_expr());
@@ -64,6 +67,7 @@ Node parse_ref_type(Parser& p) {
 
 Node parse_ptr_type(Parser& p) {
   Node n(NodeKind::TypePtr);
+  n.children.reserve(3);  // `*`, `const` or `mut`, the type
   p.bump(n);
   Lookahead look(p.cursor());
   if (!look.peek_keyword("const") && !look.peek_keyword("mut")) {
