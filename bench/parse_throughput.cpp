@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.hpp"
 #include "cursor.hpp"
 #include "lexer.hpp"
 #include "parser.hpp"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         continue;
       }
       TokenBuffer buffer(std::move(lexed.tokens));
+      // As the entry does: the tree lives in an arena of the file's own, and
+      // goes before it.
+      Arena arena;
+      ArenaScope in_arena(&arena);
       Node file;
       Error error;
       if (!parse_file(buffer, file, error, in.edition)) {

@@ -185,8 +185,8 @@ void check_item(const TokenStream& in, const TokenStream& out) {
   size_t items = 0;
   for (const syntax::Element& e : file.children) {
     if (!e.is_node()) fail("the output has a token outside an item");
-    if (!e.node->is(syntax::NodeKind::Trait) && !e.node->is(syntax::NodeKind::Impl))
-      fail("the output is not a trait or impl: " + std::string(syntax::kind_name(e.node->kind)));
+    if (!e.node()->is(syntax::NodeKind::Trait) && !e.node()->is(syntax::NodeKind::Impl))
+      fail("the output is not a trait or impl: " + std::string(syntax::kind_name(e.node()->kind)));
     ++items;
   }
   if (items != 1) fail("the output holds " + std::to_string(items) + " items");

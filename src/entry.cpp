@@ -335,7 +335,7 @@ bool rewrite_members_that_parse(const TokenStream& item, const Args& args, Host 
     size_t at = node.children.size() - 1;  // before the body's `}`
     if (index < now.size()) {
       for (size_t c = 0; c < node.children.size(); ++c)
-        if (node.children[c].node.get() == now[index]) at = c;
+        if (node.children[c].node() == now[index]) at = c;
     }
     syntax::insert_child(node, at, syntax::Element(std::move(raw)));
   }

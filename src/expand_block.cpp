@@ -102,9 +102,9 @@ void receiver_binding(Node& receiver, Node& out) {
 
 // Whether the body names `name` anywhere, inside macro invocations too.
 bool body_names(const Node& body, const Token& name) {
-  for (const Token& t : syntax::print(body))
-    if (t.is_ident(name.text)) return true;
-  return false;
+  bool named = false;
+  syntax::for_each_token(const_cast<Node&>(body), [&](const Token& t) { named = named || t.is_ident(name.text); });
+  return named;
 }
 
 // An argument named `_x` says that the body need not use it. A binding of it
@@ -203,11 +203,13 @@ TokenStream impl_trait_inferred(const Node& type) {
 // the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-void return_type_guard(const Node& written, Node& out) {
+// `room_after`: room to make at once for what follows the guard.
+void return_type_guard(const Node& written, size_t room_after, Node& out) {
   static const syntax::Template guard_template(
       "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
   TokenStream r2 = impl_trait_inferred(written);
   Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
+  out.children.reserve(out.children.size() + guard_template.tokens().size() + r2.size() + room_after);
   append_quoted(out, syntax::Quote(guard_template)
                          .with("r2", std::move(r2))
                          .with("ret", syntax::make_ident("__ret", at))
@@ -218,8 +220,9 @@ void return_type_guard(const Node& written, Node& out) {
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-void unit_return_guard(Span params_end, Node& out) {
+void unit_return_guard(Span params_end, size_t room_after, Node& out) {
   static const syntax::Template guard_template("if false { #return; }");
+  out.children.reserve(out.children.size() + guard_template.tokens().size() + room_after);
   append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
                          .with("return", syntax::make_ident("return", params_end)));
 }
@@ -272,7 +275,7 @@ bool contains_associated_type_impl_trait(const Context& context, const Node& typ
     if (node->is(NodeKind::TypePath) && names_impl_trait_assoc_type(*node, *context.associated_type_impl_traits))
       return true;
     for (const Element& e : node->children)
-      if (e.is_node()) pending.push_back(e.node.get());
+      if (e.is_node()) pending.push_back(e.node());
   }
   return false;
 }
@@ -292,10 +295,12 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // type, then one binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
   Node head(NodeKind::TokenTree);
+  // A binding statement takes five to eight tokens, a pattern's a few more.
+  size_t bindings_room = 8 * params.size();
   if (written == nullptr) {
-    unit_return_guard(syntax::sig_params(sig)->last_token()->span, head);
+    unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, head);
   } else if (guarded) {
-    return_type_guard(*written, head);
+    return_type_guard(*written, bindings_room, head);
   }
   for (size_t i = 0; i < params.size(); ++i) {
     if (params[i] == receiver) {
@@ -307,7 +312,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
 
   // A body passed in as a `$b:block` fragment sits in an invisible group
   // around its braces; the braces alone delimit the rewritten body.
-  if (block.children.front().is_token() && block.children.front().token.is_open(Delimiter::None)) {
+  if (block.children.front().is_token() && block.children.front().token().is_open(Delimiter::None)) {
     block.children.erase(block.children.begin());
     block.children.pop_back();
   }
@@ -316,8 +321,8 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // the same code. An inner doc comment there would be an unused one (a
   // warning), so it is left out.
   syntax::Vec<Element> inner;
-  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node->is(NodeKind::Attr)) {
-    Node* path = syntax::attr_path(*block.children[1].node);
+  while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node()->is(NodeKind::Attr)) {
+    Node* path = syntax::attr_path(*block.children[1].node());
     if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
     block.children.erase(block.children.begin() + 1);
   }
@@ -328,7 +333,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   Node body = std::move(block);
   if (guarded) {
     append_nonempty(inner, std::move(head));
-    inner.emplace_back(body_value(std::move(body), close.token.span));
+    inner.emplace_back(body_value(std::move(body), close.token().span));
   } else if (params.empty()) {
     for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
   } else {

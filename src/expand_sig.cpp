@@ -29,7 +29,7 @@ namespace {
 
 Token alone_punct(char c, Span span) { return syntax::make_punct(c, Spacing::Alone, span); }
 
-bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token.is_punct(c); }
+bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token().is_punct(c); }
 
 // Inserts `e` into a comma-separated list before index `at`, first inserting
 // a call-site comma unless the list is empty there or already ends with one.
@@ -53,13 +53,15 @@ void append_generic_param(Node& generics, Node param) {
 
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
 // here and below, `future` is the name the future's lifetime has.
+// The predicate is the tokens alone, as generated code is.
 Node outlives_future(const Node& lifetime, std::string_view future) {
   Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
   Node pred(NodeKind::WherePred);
-  pred.children.reserve(3);
-  pred.push(lifetime);
+  pred.children.reserve(lifetime.children.size() + 3);
+  for (const Element& e : lifetime.children) pred.children.push_back(e);
   pred.push(alone_punct(':', span));
-  pred.push(syntax::make_lifetime(future, span));
+  pred.push(syntax::make_punct('\'', Spacing::Joint, span));
+  pred.push(syntax::make_ident(future, span));
   return pred;
 }
 
@@ -166,7 +168,7 @@ syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
 // same positions, even where one side names a lifetime the other elides.
 void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_order) {
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
-  generics.children.front().token.spacing = Spacing::Alone;
+  generics.children.front().token().spacing = Spacing::Alone;
   auto rank = [&](const Node& param) {
     if (!param.is(NodeKind::LifetimeParam)) return used_order.size() + 1;
     const Node* lifetime = param.find(NodeKind::Lifetime);
@@ -177,7 +179,7 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_o
   bool in_order = true;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     if (!generics.children[i].is_node()) continue;
-    ranks.push_back(rank(*generics.children[i].node));
+    ranks.push_back(rank(*generics.children[i].node()));
     in_order = in_order && (ranks.size() == 1 || ranks[ranks.size() - 2] <= ranks.back());
   }
   // A stable sort would leave every parameter where it stands.
@@ -238,7 +240,10 @@ syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
 // `Self: B1 + … + 'corvane`, all at the call site.
 Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
   static const syntax::Template self_colon("Self:");
-  TokenStream tokens = self_colon.tokens();
+  TokenStream tokens;
+  // Each bound is `::core::marker::Send +`, ten tokens; the lifetime two.
+  tokens.reserve(self_colon.tokens().size() + 10 * bounds.size() + 2);
+  for (const Token& t : self_colon.tokens()) tokens.push_back(t);
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));
@@ -258,7 +263,7 @@ void rewrite_param_pattern(Node& param, size_t index) {
   // A lint expectation moves to the binding statement with the variable the
   // body uses; here it would go unfulfilled.
   syntax::erase_if(param.children, [](Element& e) {
-    Node* path = e.is_node() && e.node->is(NodeKind::Attr) ? syntax::attr_path(*e.node) : nullptr;
+    Node* path = e.is_node() && e.node()->is(NodeKind::Attr) ? syntax::attr_path(*e.node()) : nullptr;
     return path != nullptr && syntax::path_is_ident(*path, "expect");
   });
   if (binds_one_name(*pat)) {
@@ -337,9 +342,9 @@ void end_signature_as_written(Node& sig, Span sig_end, bool has_body) {
   Node* where = syntax::sig_where(sig);
   if (where == nullptr || where->children.size() < 2) return;
   Element* last = &where->children.back();
-  while (last->is_node() && !last->node->children.empty()) last = &last->node->children.back();
-  if (last->is_token() && last->token.is_punct() && !last->token.is_punct('\'')) {
-    last->token.span = sig_end;
+  while (last->is_node() && !last->node()->children.empty()) last = &last->node()->children.back();
+  if (last->is_token() && last->token().is_punct() && !last->token().is_punct('\'')) {
+    last->token().span = sig_end;
   } else if (has_body) {
     where->push(alone_punct(',', sig_end));
   }
@@ -352,7 +357,7 @@ Node& where_clause_or_default(Node& sig) {
   Node where(NodeKind::WhereClause);
   where.push(syntax::make_ident("where", call_site()));
   sig.push(std::move(where));
-  return *sig.children.back().node;
+  return *sig.children.back().node();
 }
 
 void transform_sig(const Context& context, Node& sig, bool has_self, bool has_body, bool is_local) {
@@ -465,7 +470,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The pinned boxed future, around the return type as written or `()`.
   if (written_type != nullptr) {
     Element& slot = *syntax::ret_type_slot(*syntax::sig_ret(sig));
-    *slot.node = future_return_type(std::move(*slot.node), is_local, ret_span, sig_end, future);
+    *slot.node() = future_return_type(std::move(*slot.node()), is_local, ret_span, sig_end, future);
   } else {
     static const syntax::Template arrow("->");
     static const syntax::Template unit("()");

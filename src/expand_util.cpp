@@ -20,7 +20,7 @@ void raise_quote_fault(const syntax::Error& error) { raise_fault(("corvane: " + 
 
 void push_at(Node& node, const Token& t, syntax::Span span) {
   node.push(t);
-  Token& pushed = node.children.back().token;
+  Token& pushed = node.children.back().token();
   pushed.span = span;
   if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
 }

@@ -95,13 +95,13 @@ bool CollectLifetimes::skips(const Node& node) const { return node.is(syntax::Ca
 // ---- AddLifetimeToImplTrait ---------------------------------------------------
 
 void parenthesize_impl_trait(Element& slot, Span at) {
-  if (!slot.node || !slot.node->is(NodeKind::TypeImplTrait)) return;
+  if (!slot.node() || !slot.node()->is(NodeKind::TypeImplTrait)) return;
   Span span = syntax::generated_at(at);
   Node paren(NodeKind::TypeParen);
   paren.push(syntax::make_open(syntax::Delimiter::Parenthesis, span));
-  paren.push(std::move(*slot.node));
+  paren.push(std::move(*slot.node()));
   paren.push(syntax::make_close(syntax::Delimiter::Parenthesis, span));
-  *slot.node = std::move(paren);
+  *slot.node() = std::move(paren);
 }
 
 void AddLifetimeToImplTrait::visit_TypeRef(Node& node) {
@@ -119,7 +119,7 @@ void AddLifetimeToImplTrait::visit_TypeFnPtr(Node& node) {
 }
 
 void AddLifetimeToImplTrait::visit_TypeImplTrait(Node& node) {
-  Span s = syntax::generated_at(node.children.front().token.span);  // at the `impl` keyword
+  Span s = syntax::generated_at(node.children.front().token().span);  // at the `impl` keyword
   Node bound(NodeKind::LifetimeBound);
   bound.push(syntax::make_lifetime(future_, s));
   syntax::insert_child(node, 1, Element(std::move(bound)));

@@ -6,16 +6,16 @@ namespace {
 
 Element* first_slot(Node& n, Category c) {
   for (auto& e : n.children)
-    if (e.node && category(e.node->kind) == c) return &e;
+    if (e.node() && category(e.node()->kind) == c) return &e;
   return nullptr;
 }
 
-Node* node_of(Element* e) { return e ? e->node.get() : nullptr; }
+Node* node_of(Element* e) { return e ? e->node() : nullptr; }
 
 // The first direct identifier token.
 Token* first_ident(Node& n) {
   for (auto& e : n.children)
-    if (!e.node && e.token.is_ident()) return &e.token;
+    if (!e.node() && e.token().is_ident()) return &e.token();
   return nullptr;
 }
 
@@ -25,11 +25,11 @@ template <class Test>
 Vec<Node*> child_nodes_if(Node& n, Test test) {
   size_t count = 0;
   for (auto& e : n.children)
-    if (e.node && test(*e.node)) ++count;
+    if (e.node() && test(*e.node())) ++count;
   Vec<Node*> out;
   out.reserve(count);
   for (auto& e : n.children)
-    if (e.node && test(*e.node)) out.push_back(e.node.get());
+    if (e.node() && test(*e.node())) out.push_back(e.node());
   return out;
 }
 
@@ -45,13 +45,13 @@ Vec<Node*> child_nodes(Node& n, Category c) {
 
 Token* find_punct(Node& n, char c) {
   for (auto& e : n.children)
-    if (!e.node && e.token.is_punct(c)) return &e.token;
+    if (!e.node() && e.token().is_punct(c)) return &e.token();
   return nullptr;
 }
 
 size_t index_of_token(const Node& n, const Token* token) {
   for (size_t i = 0; i < n.children.size(); ++i)
-    if (!n.children[i].node && &n.children[i].token == token) return i;
+    if (!n.children[i].node() && &n.children[i].token() == token) return i;
   return n.children.size();
 }
 
@@ -98,7 +98,7 @@ Vec<Node*> item_members(Node& item) { return child_nodes(item, Category::Item); 
 Vec<Node*> trait_supertraits(Node& trait) {
   Vec<Node*> out;
   for (auto& e : trait.children)
-    if (e.node && is_bound(*e.node)) out.push_back(e.node.get());
+    if (e.node() && is_bound(*e.node())) out.push_back(e.node());
   return out;
 }
 
@@ -138,7 +138,7 @@ Vec<Node*> params(Node& param_list) {
 
 Node* receiver(Node& param_list) {
   for (auto& e : param_list.children)
-    if (e.node) return e.node->is(NodeKind::SelfParam) ? e.node.get() : nullptr;
+    if (e.node()) return e.node()->is(NodeKind::SelfParam) ? e.node() : nullptr;
   return nullptr;
 }
 
@@ -163,14 +163,14 @@ Vec<Node*> generic_params(Node& params) {
 }
 
 Token* generics_lt(Node& params) {
-  if (params.children.empty() || params.children.front().node) return nullptr;
-  Token& t = params.children.front().token;
+  if (params.children.empty() || params.children.front().node()) return nullptr;
+  Token& t = params.children.front().token();
   return t.is_punct('<') ? &t : nullptr;
 }
 
 Token* generics_gt(Node& params) {
-  if (params.children.empty() || params.children.back().node) return nullptr;
-  Token& t = params.children.back().token;
+  if (params.children.empty() || params.children.back().node()) return nullptr;
+  Token& t = params.children.back().token();
   return t.is_punct('>') ? &t : nullptr;
 }
 
@@ -183,14 +183,14 @@ Vec<Node*> param_bounds(Node& param) {
   if (param.is(NodeKind::LifetimeParam)) {
     bool first = true;
     for (auto& e : param.children) {
-      if (!e.node || !e.node->is(NodeKind::Lifetime)) continue;
-      if (!first) out.push_back(e.node.get());
+      if (!e.node() || !e.node()->is(NodeKind::Lifetime)) continue;
+      if (!first) out.push_back(e.node());
       first = false;
     }
     return out;
   }
   for (auto& e : param.children)
-    if (e.node && is_bound(*e.node)) out.push_back(e.node.get());
+    if (e.node() && is_bound(*e.node())) out.push_back(e.node());
   return out;
 }
 
@@ -221,12 +221,12 @@ Vec<Node*> path_segments(Node& path) {
 Vec<const Node*> path_segments(const Node& path) {
   Vec<const Node*> out;
   for (const auto& e : path.children)
-    if (e.node && e.node->is(NodeKind::PathSegment)) out.push_back(e.node.get());
+    if (e.node() && e.node()->is(NodeKind::PathSegment)) out.push_back(e.node());
   return out;
 }
 
 bool path_leading_colon(const Node& path) {
-  return !path.children.empty() && !path.children.front().node && path.children.front().token.is_punct(':');
+  return !path.children.empty() && !path.children.front().node() && path.children.front().token().is_punct(':');
 }
 
 Token* segment_ident(Node& segment) { return first_ident(segment); }
@@ -236,8 +236,8 @@ Node* segment_generic_args(Node& segment) { return segment.find(NodeKind::Generi
 Vec<Node*> generic_args(Node& args) { return child_nodes(args); }
 
 bool path_is_ident(const Node& path, std::string_view word) {
-  if (path.children.size() != 1 || !path.children.front().node) return false;
-  const Node& seg = *path.children.front().node;
+  if (path.children.size() != 1 || !path.children.front().node()) return false;
+  const Node& seg = *path.children.front().node();
   if (!seg.is(NodeKind::PathSegment) || seg.children.size() != 1) return false;
   const Token* ident = segment_ident(seg);
   return ident != nullptr && ident->text == word;
@@ -252,8 +252,8 @@ Node* node_path(Node& n) {
 // ---- types -------------------------------------------------------------------
 
 Token* type_sigil(Node& type) {
-  if (type.children.empty() || type.children.front().node) return nullptr;
-  return &type.children.front().token;
+  if (type.children.empty() || type.children.front().node()) return nullptr;
+  return &type.children.front().token();
 }
 
 Node* ref_lifetime(Node& type_ref) { return type_ref.find(NodeKind::Lifetime); }
@@ -278,7 +278,7 @@ Token* pat_ident_mut(Node& pat_ident) { return pat_ident.find_keyword("mut"); }
 
 Token* pat_ident_name(Node& pat_ident) {
   for (auto& e : pat_ident.children)
-    if (!e.node && e.token.is_ident() && e.token.text != "ref" && e.token.text != "mut") return &e.token;
+    if (!e.node() && e.token().is_ident() && e.token().text != "ref" && e.token().text != "mut") return &e.token();
   return nullptr;
 }
 

@@ -43,10 +43,10 @@ void for_each_token(Node& root, F&& f) {
       continue;
     }
     Element& e = *top.next++;
-    if (e.node) {
-      steps.push(Step{e.node->children.begin(), e.node->children.end()});
+    if (e.node()) {
+      steps.push(Step{e.node()->children.begin(), e.node()->children.end()});
     } else {
-      f(e.token);
+      f(e.token());
     }
   }
 }

@@ -35,34 +35,36 @@ std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(ki
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 
-NodePtr NodePtr::make(Node&& node) {
+Node* Element::make(Node&& n) {
   Arena* arena = current_arena();
-  if (arena == nullptr) return NodePtr(new Node(std::move(node)));
-  Node* made = new (arena->allocate(sizeof(Node))) Node(std::move(node));
+  if (arena == nullptr) return new Node(std::move(n));
+  Node* made = new (arena->allocate(sizeof(Node))) Node(std::move(n));
   made->in_arena_ = true;
-  return NodePtr(made);
+  return made;
 }
 
 // A node in an arena goes at once: all below it lies in the arena too, and
 // its array of children destroys none of them. Below a node on the heap, the
 // nodes on the heap are taken from their parents before the parents go, so
 // that freeing never recurses: the pending list holds what is left.
-void NodePtr::destroy(Node* node) {
-  if (node != nullptr && node->in_arena_) {
-    node->~Node();
+void Element::destroy(Node* n) {
+  if (n->in_arena_) {
+    n->~Node();
     return;
   }
   SmallStack<Node*, 64> pending;
-  while (node != nullptr) {
-    for (Element& e : node->children)
-      if (e.node && !e.node->in_arena_) {
-        pending.push(e.node.ptr_);
-        e.node.ptr_ = nullptr;
+  while (n != nullptr) {
+    for (Element& e : n->children) {
+      Node* child = e.node();
+      if (child != nullptr && !child->in_arena_) {
+        pending.push(child);
+        e.forget_node();
       }
-    delete node;
-    node = nullptr;
+    }
+    delete n;
+    n = nullptr;
     if (!pending.empty()) {
-      node = pending.back();
+      n = pending.back();
       pending.pop();
     }
   }
@@ -82,11 +84,11 @@ Node::Node(const Node& other) : kind(other.kind) {
     pending.pop();
     c.to->children.reserve(c.from->children.size());
     for (const Element& e : c.from->children) {
-      if (e.node) {
-        Element& copy = c.to->children.emplace_back(Node(e.node->kind));
-        pending.push(Copy{e.node.get(), copy.node.get()});
+      if (e.node()) {
+        Element& copy = c.to->children.emplace_back(Node(e.node()->kind));
+        pending.push(Copy{e.node(), copy.node()});
       } else {
-        c.to->children.emplace_back(e.token);
+        c.to->children.emplace_back(e.token());
       }
     }
   }
@@ -97,22 +99,18 @@ Node& Node::operator=(const Node& other) {
   return *this;
 }
 
-Element::Element(const Element& other)
-    : token(other.token), node(other.node ? NodePtr::make(Node(*other.node)) : nullptr) {}
+Element::Element(const Element& other) : token_(other.token_) {
+  if (Node* n = other.node()) hold(make(Node(*n)));
+}
 
 Element& Element::operator=(const Element& other) {
-  if (this != &other) {
-    token = other.token;
-    node = other.node ? NodePtr::make(Node(*other.node)) : nullptr;
-  }
+  if (this != &other) *this = Element(other);  // `other` may lie below this slot
   return *this;
 }
 
-Element::~Element() = default;
-
 Node* Node::find(NodeKind k) {
   for (auto& e : children)
-    if (e.node && e.node->kind == k) return e.node.get();
+    if (e.node() && e.node()->kind == k) return e.node();
   return nullptr;
 }
 
@@ -120,13 +118,13 @@ const Node* Node::find(NodeKind k) const { return const_cast<Node*>(this)->find(
 
 Node* Node::find(Category c) {
   for (auto& e : children)
-    if (e.node && category(e.node->kind) == c) return e.node.get();
+    if (e.node() && category(e.node()->kind) == c) return e.node();
   return nullptr;
 }
 
 Token* Node::find_keyword(std::string_view text) {
   for (auto& e : children)
-    if (!e.node && e.token.is_ident(text)) return &e.token;
+    if (!e.node() && e.token().is_ident(text)) return &e.token();
   return nullptr;
 }
 
@@ -134,7 +132,7 @@ const Token* Node::find_keyword(std::string_view text) const { return const_cast
 
 size_t Node::index_of(NodeKind k) const {
   for (size_t i = 0; i < children.size(); ++i)
-    if (children[i].node && children[i].node->kind == k) return i;
+    if (children[i].node() && children[i].node()->kind == k) return i;
   return children.size();
 }
 
@@ -160,9 +158,9 @@ void for_each_token(const Node& root, F&& f) {
     }
     const Element& e = children[kForward ? top.done : children.size() - 1 - top.done];
     ++top.done;
-    if (e.node) {
-      stack.push(Position{e.node.get(), 0});
-    } else if (!f(e.token)) {
+    if (e.node()) {
+      stack.push(Position{e.node(), 0});
+    } else if (!f(e.token())) {
       return;
     }
   }
@@ -174,8 +172,8 @@ template <bool kForward>
 const Token* edge_token(const Node& root) {
   for (const Node* n = &root; !n->children.empty();) {
     const Element& e = kForward ? n->children.front() : n->children.back();
-    if (!e.node) return &e.token;
-    n = e.node.get();
+    if (!e.node()) return &e.token();
+    n = e.node();
   }
   const Token* found = nullptr;
   for_each_token<kForward>(root, [&](const Token& t) {
@@ -207,29 +205,29 @@ constexpr int kPrintRecursion = 48;
 size_t count_tokens(const Node& node, int depth) {
   size_t n = 0;
   for (const Element& e : node.children) {
-    if (!e.node) {
+    if (!e.node()) {
       ++n;
     } else if (depth < kPrintRecursion) {
-      n += count_tokens(*e.node, depth + 1);
+      n += count_tokens(*e.node(), depth + 1);
     } else {
-      for_each_token<true>(*e.node, [&](const Token&) { return ++n, true; });
+      for_each_token<true>(*e.node(), [&](const Token&) { return ++n, true; });
     }
   }
   return n;
 }
 
 void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
-void put_token(Vec<const Token*>& out, const Token& t) { out.push_back(&t); }
+void put_token(const Token**& out, const Token& t) { *out++ = &t; }
 
 template <class Out>
 void append_tokens(const Node& node, Out& out, int depth) {
   for (const Element& e : node.children) {
-    if (!e.node) {
-      put_token(out, e.token);
+    if (!e.node()) {
+      put_token(out, e.token());
     } else if (depth < kPrintRecursion) {
-      append_tokens(*e.node, out, depth + 1);
+      append_tokens(*e.node(), out, depth + 1);
     } else {
-      for_each_token<true>(*e.node, [&](const Token& t) { return put_token(out, t), true; });
+      for_each_token<true>(*e.node(), [&](const Token& t) { return put_token(out, t), true; });
     }
   }
 }
@@ -247,7 +245,13 @@ void print_into(const Node& node, Out& out) {
 }  // namespace
 
 void print(const Node& node, TokenStream& out) { print_into(node, out); }
-void print(const Node& node, Vec<const Token*>& out) { print_into(node, out); }
+// The addresses go straight into their room, made at once.
+void print(const Node& node, Vec<const Token*>& out) {
+  size_t at = out.size();
+  out.resize(at + count_tokens(node, 0));
+  const Token** next = out.data() + at;
+  append_tokens(node, next, 0);
+}
 
 TokenStream print(const Node& node) {
   TokenStream out;
@@ -271,12 +275,12 @@ void walk_links(W& walker, LinkStack<N>& links, N& link) {
       continue;
     }
     auto& e = top.link->children[top.next++];
-    if (!e.node) {
-      walker.visit_token(e.token);
-    } else if (!is_link(e.node->kind)) {
-      walker.visit(*e.node);
-    } else if (!walker.skips(*e.node)) {
-      links.push(LinkStep<N>{e.node.get(), 0});
+    if (!e.node()) {
+      walker.visit_token(e.token());
+    } else if (!is_link(e.node()->kind)) {
+      walker.visit(*e.node());
+    } else if (!walker.skips(*e.node())) {
+      links.push(LinkStep<N>{e.node(), 0});
     }
   }
 }
@@ -303,10 +307,10 @@ void Walker::visit_link(Node& link) { walk_links(*this, links_, link); }
 void Walker::descend(Node& node) {
   for (size_t i = 0; i < node.children.size(); ++i) {
     Element& e = node.children[i];
-    if (e.node) {
-      visit(*e.node);
+    if (e.node()) {
+      visit(*e.node());
     } else {
-      visit_token(e.token);
+      visit_token(e.token());
     }
   }
 }
@@ -330,10 +334,10 @@ void ConstWalker::visit_link(const Node& link) { walk_links(*this, links_, link)
 
 void ConstWalker::descend(const Node& node) {
   for (const auto& e : node.children) {
-    if (e.node) {
-      visit(*e.node);
+    if (e.node()) {
+      visit(*e.node());
     } else {
-      visit_token(e.token);
+      visit_token(e.token());
     }
   }
 }

@@ -26,59 +26,69 @@ bool is_link(NodeKind kind);
 
 struct Node;
 
-// Sole owner of a child node. A plain class rather than std::unique_ptr: that
-// header alone is a large share of what every unit of the core compiles.
-class NodePtr {
+// A child of a node: a token, or a node of its own (owned, copied deeply).
+// A slot is no larger than a token: one that holds a node is a token of a
+// kind no real token has, without text, whose span's handles keep the pointer.
+class Element {
  public:
-  NodePtr() = default;
-  NodePtr(std::nullptr_t) {}
-  // The node moved into a new object, in the current arena if there is one.
-  static NodePtr make(Node&& node);
-  NodePtr(NodePtr&& other) noexcept : ptr_(other.ptr_) { other.ptr_ = nullptr; }
-  // The old node goes only after the new one is taken, as it may own it.
-  NodePtr& operator=(NodePtr&& other) noexcept {
-    Node* old = ptr_;
-    ptr_ = other.ptr_;
-    other.ptr_ = nullptr;
-    if (old != ptr_) destroy(old);
-    return *this;
-  }
-  NodePtr(const NodePtr&) = delete;
-  NodePtr& operator=(const NodePtr&) = delete;
-  ~NodePtr() {
-    if (ptr_ != nullptr) destroy(ptr_);
-  }
-
-  Node* get() const { return ptr_; }
-  Node& operator*() const { return *ptr_; }
-  Node* operator->() const { return ptr_; }
-  explicit operator bool() const { return ptr_ != nullptr; }
-  friend bool operator==(const NodePtr& p, std::nullptr_t) { return p.ptr_ == nullptr; }
-
- private:
-  explicit NodePtr(Node* owned) : ptr_(owned) {}
-  static void destroy(Node* node);
-  Node* ptr_ = nullptr;
-};
-
-// A child of a node: a token, or a node of its own.
-struct Element {
-  Token token;   // meaningful when node is null
-  NodePtr node;  // owned; copied deeply
-
   Element() = default;
-  explicit Element(const Token& t) : token(t) {}
-  explicit Element(Token&& t) : token(std::move(t)) {}
+  explicit Element(const Token& t) : token_(t) {}
+  explicit Element(Token&& t) : token_(std::move(t)) {}
+  // The node moves into a new object, in the current arena if there is one.
   explicit Element(Node n);
   Element(const Element& other);
   Element& operator=(const Element& other);
-  Element(Element&&) noexcept = default;
-  Element& operator=(Element&&) noexcept = default;
-  ~Element();
+  Element(Element&& other) noexcept : token_(std::move(other.token_)) { other.forget_node(); }
+  // The old node goes only after the new one is taken, as it may own it.
+  Element& operator=(Element&& other) noexcept {
+    if (this != &other) {
+      Node* old = node();
+      token_ = std::move(other.token_);
+      other.forget_node();
+      if (old != nullptr) destroy(old);
+    }
+    return *this;
+  }
+  ~Element() {
+    if (Node* n = node()) destroy(n);
+  }
 
-  bool is_node() const { return node != nullptr; }
-  bool is_token() const { return node == nullptr; }
+  bool is_node() const { return token_.kind == kHoldsNode; }
+  bool is_token() const { return !is_node(); }
+  // The node, or null when the slot holds a token.
+  Node* node() const {
+    if (!is_node()) return nullptr;
+    uint64_t bits = static_cast<uint64_t>(token_.span.hi) << 32 | token_.span.lo;
+    return reinterpret_cast<Node*>(static_cast<std::uintptr_t>(bits));
+  }
+  // The token, when the slot holds one.
+  Token& token() { return token_; }
+  const Token& token() const { return token_; }
+
+ private:
+  static constexpr TokenKind kHoldsNode = static_cast<TokenKind>(0xff);
+  static_assert(sizeof(Node*) <= sizeof(Span::lo) + sizeof(Span::hi), "a span's two handles hold a pointer");
+
+  void hold(Node* n) {
+    auto bits = reinterpret_cast<std::uintptr_t>(n);
+    token_.kind = kHoldsNode;
+    token_.span.lo = static_cast<uint32_t>(bits);
+    token_.span.hi = static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32);
+  }
+  // A moved-from slot holds an empty token: but for its kind and span, a slot
+  // holding a node is one already.
+  void forget_node() {
+    if (!is_node()) return;
+    token_.kind = TokenKind::Punct;
+    token_.span = Span{};
+  }
+  static Node* make(Node&& n);
+  static void destroy(Node* n);
+
+  Token token_;
 };
+
+static_assert(sizeof(Element) == sizeof(Token));
 
 template <>
 inline constexpr bool kArenaArrays<Element> = true;
@@ -87,7 +97,7 @@ struct Node {
   NodeKind kind = NodeKind::TokenTree;
 
  private:
-  friend class NodePtr;
+  friend class Element;
   // Where this object lies, not part of its value: a move leaves it be.
   bool in_arena_ = false;
 
@@ -133,7 +143,7 @@ struct Node {
   Span span() const;
 };
 
-inline Element::Element(Node n) : node(NodePtr::make(std::move(n))) {}
+inline Element::Element(Node n) { hold(make(std::move(n))); }
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);

@@ -315,13 +315,19 @@ class Lexer {
   void punct() {
     char next = byte(pos_ + 1);
     bool joint = is_punct_char(next) && !(next == '/' && (byte(pos_ + 2) == '/' || byte(pos_ + 2) == '*'));
-    out_.push_back(make_punct(src_[pos_], joint ? Spacing::Joint : Spacing::Alone, span(pos_, pos_ + 1)));
+    Token& t = out_.emplace_back();
+    t.spacing = joint ? Spacing::Joint : Spacing::Alone;
+    t.span = span(pos_, pos_ + 1);
+    t.text = src_.substr(pos_, 1);
     ++pos_;
   }
 
   void open(Delimiter d) {
     open_.push_back(out_.size());
-    out_.push_back(make_open(d, span(pos_, pos_ + 1)));
+    Token& t = out_.emplace_back();
+    t.kind = TokenKind::Open;
+    t.delimiter = d;
+    t.span = t.group_span = span(pos_, pos_ + 1);
     ++pos_;
   }
 
@@ -333,9 +339,11 @@ class Lexer {
     Span group = map_ ? join(opener.span, own) : fixed_;
     opener.group_span = group;
     open_.pop_back();
-    Token t = make_close(d, own);
+    Token& t = out_.emplace_back();
+    t.kind = TokenKind::Close;
+    t.delimiter = d;
+    t.span = own;
     t.group_span = group;
-    out_.push_back(std::move(t));
     ++pos_;
   }
 

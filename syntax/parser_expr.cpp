@@ -107,11 +107,11 @@ bool is_block_like(const Node& e) {
     case NodeKind::ExprMacro: {
       const Node* call = e.find(NodeKind::MacroCall);
       const Node* body = call ? call->find(NodeKind::TokenTree) : nullptr;
-      return body && !body->children.empty() && body->children.front().token.is_open(Delimiter::Brace);
+      return body && !body->children.empty() && body->children.front().token().is_open(Delimiter::Brace);
     }
     case NodeKind::ExprVerbatim: {  // a `try` block
       for (const Element& c : e.children)
-        if (c.is_token()) return c.token.is_ident("try");
+        if (c.is_token()) return c.token().is_ident("try");
       return false;
     }
     default: return false;

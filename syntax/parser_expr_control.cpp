@@ -54,11 +54,28 @@ Node ExprGrammar::if_expr() {
   return std::move(branches.front());
 }
 
+namespace {
+
+// How many arms the match body at `c` has: one `=>` each at its top level.
+uint32_t arms_ahead(const Cursor& c) {
+  uint32_t close = c.buffer->partner(c.pos), arms = 0;
+  for (uint32_t i = c.pos + 1; i < close; ++i) {
+    if (c.buffer->punct(i) == '=' && c.buffer->at(i).spacing == Spacing::Joint && c.buffer->punct(i + 1) == '>')
+      ++arms;
+    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
+  }
+  return arms;
+}
+
+}  // namespace
+
 Node ExprGrammar::match_expr() {
   Node n(NodeKind::ExprMatch);
+  n.children.reserve(2);  // `match`, the scrutinee
   p_.bump(n);
   n.push(expr(kPrecAny, ExprMode{true, false, false}));
   if (p_.failed() || !p_.expect_group(Delimiter::Brace, "`{`")) return n;
+  n.children.reserve(n.children.size() + 2 + arms_ahead(cur()));  // the braces and the arms
   Cursor outer = p_.enter(n);
   p_.parse_inner_attrs(n);
   while (!p_.failed() && !cur().at_end()) n.push(match_arm());

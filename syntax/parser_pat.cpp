@@ -162,7 +162,7 @@ Node Parser::parse_pat() {
     bump(alts);
     alts.push(parse_pat_no_alt());
   }
-  if (!leading && alts.children.size() == 1) return std::move(*alts.children.front().node);
+  if (!leading && alts.children.size() == 1) return std::move(*alts.children.front().node());
   return alts;
 }
 
@@ -189,7 +189,7 @@ Node Parser::parse_pat_no_alt() {
     bool comma = false;
     parse_pat_list(*this, n, comma);
     bool single = !comma && n.children.size() == 3 && n.children[1].is_node();
-    if (single && !n.children[1].node->is(NodeKind::PatRest)) n.kind = NodeKind::PatParen;
+    if (single && !n.children[1].node()->is(NodeKind::PatRest)) n.kind = NodeKind::PatParen;
     return n;
   }
   if (t.is_open(Delimiter::Bracket)) {

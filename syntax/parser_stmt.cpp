@@ -3,11 +3,27 @@
 
 namespace syntax {
 
+namespace {
+
+// Room for the children of the block at `c`: its braces, a statement for
+// each `;` at its top level, and one more (the tail, or a statement that
+// ends in a block) — counted, not read, so that the block gets its room at
+// once.
+uint32_t block_room(const Cursor& c) {
+  uint32_t close = c.buffer->partner(c.pos);
+  if (close == c.pos + 1) return 2;
+  uint32_t statements = 1;
+  for (uint32_t i = c.pos + 1; i < close; ++i) {
+    if (c.buffer->punct(i) == ';') ++statements;
+    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
+  }
+  return 2 + statements;
+}
+
+}  // namespace
+
 Node Parser::parse_block() {
   Node n(NodeKind::Block);
-  // The braces and up to two statements: the room growth one by one would
-  // end with for three or four children, at once.
-  n.children.reserve(4);
   NestingGuard nest(*this);
   if (!nest.ok()) return n;
   // A `$b:block` fragment: the invisible group's delimiters stay first and
@@ -22,6 +38,7 @@ Node Parser::parse_block() {
     }
   }
   if (!expect_group(Delimiter::Brace, "`{`")) return n;
+  n.children.reserve(n.children.size() + block_room(cursor()) + (in_group ? 1 : 0));
   Cursor outer = enter(n);
   parse_inner_attrs(n);
   while (!failed() && !cursor().at_end()) n.push(parse_stmt());
@@ -87,8 +104,10 @@ bool check_let_else_init(ParseState& state, const Node& init) {
       const Element& a = init.children[i];
       const Element& b = init.children[i + 1];
       if (!a.is_token() || !b.is_token()) continue;
-      if ((a.token.is_punct('&') && b.token.is_punct('&')) || (a.token.is_punct('|') && b.token.is_punct('|'))) {
-        std::string op = a.token.text + b.token.text;
+      const Token& x = a.token();
+      const Token& y = b.token();
+      if ((x.is_punct('&') && y.is_punct('&')) || (x.is_punct('|') && y.is_punct('|'))) {
+        std::string op = x.text + y.text;
         state.fail(Error::over(init.span(), init.span(),
                                "a `" + op + "` expression cannot be directly assigned in `let...else`"));
         return false;
@@ -142,7 +161,7 @@ Node ExprGrammar::macro_stmt() {
   // Follows rustc: a braced invocation is a statement unless `.` or `?`
   // continues it; any other is one when `;` or the block's end follows.
   const Node* body = call.find(NodeKind::TokenTree);
-  bool braces = body && body->children.front().token.is_open(Delimiter::Brace);
+  bool braces = body && body->children.front().token().is_open(Delimiter::Brace);
   const Cursor& c = cur();
   bool continued = c.punct() == '.' || c.punct() == '?';
   if ((braces && !continued) || c.at_end() || c.punct() == ';') {

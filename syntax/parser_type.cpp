@@ -13,10 +13,10 @@ Node finish_bare_trait_object(Parser& p, Node first_bound, bool allow_plus);
 Node paren_bound_object(Parser& p, Node paren) {
   Node bound(NodeKind::TraitBound);
   Node inner(NodeKind::TraitBound);
-  inner.push(std::move(*paren.children[1].node->children.front().node));
-  bound.push(std::move(paren.children[0].token));
+  inner.push(std::move(*paren.children[1].node()->children.front().node()));
+  bound.push(std::move(paren.children[0].token()));
   bound.push(std::move(inner));
-  bound.push(std::move(paren.children[2].token));
+  bound.push(std::move(paren.children[2].token()));
   return finish_bare_trait_object(p, std::move(bound), true);
 }
 
@@ -33,8 +33,8 @@ Node parse_paren_type(Parser& p, bool allow_plus) {
   }
   if (!comma && n.children.size() == 2) n.kind = NodeKind::TypeParen;
   p.leave(n, outer);
-  if (allow_plus && n.is(NodeKind::TypeParen) && n.children.size() == 3 && n.children[1].node->is(NodeKind::TypePath) &&
-      p.cursor().peek_punct("+"))
+  if (allow_plus && n.is(NodeKind::TypeParen) && n.children.size() == 3 &&
+      n.children[1].node()->is(NodeKind::TypePath) && p.cursor().peek_punct("+"))
     return paren_bound_object(p, std::move(n));
   return n;
 }

@@ -18,9 +18,9 @@ Error fault(Span span, std::string text) {
 
 // Where an expansion goes: a token stream, or the children of a node.
 Token& append(TokenStream& out, const Token& t) { return out.emplace_back(t); }
-Token& append(Vec<Element>& out, const Token& t) { return out.emplace_back(t).token; }
+Token& append(Vec<Element>& out, const Token& t) { return out.emplace_back(t).token(); }
 Token& last(TokenStream& out) { return out.back(); }
-Token& last(Vec<Element>& out) { return out.back().token; }
+Token& last(Vec<Element>& out) { return out.back().token(); }
 
 }  // namespace
 

@@ -6,7 +6,7 @@ Token make_ident(std::string_view text, Span span) {
   Token t;
   t.kind = TokenKind::Ident;
   t.span = span;
-  t.text = std::string(text);
+  t.text = text;
   return t;
 }
 
@@ -15,7 +15,7 @@ Token make_punct(char c, Spacing spacing, Span span) {
   t.kind = TokenKind::Punct;
   t.spacing = spacing;
   t.span = span;
-  t.text = std::string(1, c);
+  t.text = std::string_view(&c, 1);
   return t;
 }
 
@@ -23,7 +23,7 @@ Token make_literal(std::string_view text, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
   t.span = span;
-  t.text = std::string(text);
+  t.text = text;
   return t;
 }
 

@@ -212,9 +212,10 @@ class Vec {
     arena_ = arena;
   }
   void release_room() {
+    // Most arrays that go are empty: moved from, or never given a child.
     if (arena_ != nullptr) {
       arena_->release(data_, capacity_ * sizeof(T));
-    } else {
+    } else if (data_ != nullptr) {
       ::operator delete(data_);
     }
   }

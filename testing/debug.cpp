@@ -40,11 +40,11 @@ void dump_into(const Node& root, std::string& out) {
     const Element& e = at.node->children[at.next++];
     if (!at.glue) out += ' ';
     at.glue = false;
-    if (e.node) {
-      open(*e.node);
+    if (e.node()) {
+      open(*e.node());
       continue;
     }
-    const Token& t = e.token;
+    const Token& t = e.token();
     if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
       out += delimiter_text(t);
     } else {

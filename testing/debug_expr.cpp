@@ -50,10 +50,10 @@ void emit(const Node& root, TokenStream& out) {
       continue;
     }
     const Element& e = at.node->children[at.next++];
-    if (e.node) {
-      open(*e.node);
+    if (e.node()) {
+      open(*e.node());
     } else {
-      out.push_back(e.token);
+      out.push_back(e.token());
     }
   }
 }

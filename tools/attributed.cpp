@@ -11,7 +11,7 @@ using syntax::TokenStream;
 
 bool names_the_attribute(const Node& attr) {
   for (const syntax::Element& e : attr.children)
-    if (e.is_token() && e.token.is_punct('!')) return false;  // inner attribute
+    if (e.is_token() && e.token().is_punct('!')) return false;  // inner attribute
   const Node* path = attr.find(NodeKind::Path);
   if (path == nullptr) return false;
   std::string text;
@@ -34,17 +34,17 @@ class Finder : public syntax::ConstWalker {
 
   void visit_item(const Node& item) {
     for (const syntax::Element& e : item.children) {
-      if (!e.is_node() || !e.node->is(NodeKind::Attr) || !names_the_attribute(*e.node)) continue;
+      if (!e.is_node() || !e.node()->is(NodeKind::Attr) || !names_the_attribute(*e.node())) continue;
       AttributedItem a;
-      a.args = attribute_args(*e.node);
-      a.attr_span = e.node->span();
+      a.args = attribute_args(*e.node());
+      a.attr_span = e.node()->span();
       a.item_span = item.span();
       for (const syntax::Element& kept : item.children) {
         if (&kept == &e) continue;
         if (kept.is_node())
-          syntax::print(*kept.node, a.item);
+          syntax::print(*kept.node(), a.item);
         else
-          a.item.push_back(kept.token);
+          a.item.push_back(kept.token());
       }
       found.push_back(std::move(a));
       return;

@@ -85,7 +85,7 @@ bool read_file(const std::string& path, std::string& out) {
 
 size_t count_tokens(const Node& n) {
   size_t total = 0;
-  for (const Element& e : n.children) total += e.is_node() ? count_tokens(*e.node) : 1;
+  for (const Element& e : n.children) total += e.is_node() ? count_tokens(*e.node()) : 1;
   return total;
 }
 

@@ -186,7 +186,7 @@ bool kind_holds(const Node& root, NodeKind kind, std::string_view word) {
       if (t.is_ident(word) || (t.is_literal() && t.text.find(word) != std::string::npos)) return true;
   }
   for (const auto& e : root.children)
-    if (e.node && kind_holds(*e.node, kind, word)) return true;
+    if (e.node() && kind_holds(*e.node(), kind, word)) return true;
   return false;
 }
 

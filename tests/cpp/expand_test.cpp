@@ -45,7 +45,7 @@ struct Expanded {
   // The first function member of the item (a rewritten method).
   const Node& method() const {
     for (const Element& e : item.node.children)
-      if (e.is_node() && e.node->is(NodeKind::Fn)) return *e.node;
+      if (e.is_node() && e.node()->is(NodeKind::Fn)) return *e.node();
     ADD_FAILURE() << "no method in the output";
     return item.node;
   }
@@ -451,7 +451,7 @@ TEST(Expand, OnlyTheWrittenAttributesStay) {
     Expanded e = expand_source(source);
     std::vector<std::string> attrs;
     for (const Element& c : e.method().children)
-      if (c.is_node() && c.node->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node)));
+      if (c.is_node() && c.node()->is(NodeKind::Attr)) attrs.push_back(syntax::to_text(syntax::print(*c.node())));
     EXPECT_EQ(attrs, (std::vector<std::string>{text_of("#[doc = \"a\"]"), text_of("#[must_use]")})) << source;
     EXPECT_EQ(e.text().find("allow"), std::string::npos) << source;
   }

@@ -95,7 +95,7 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
   struct Spans : syntax::Walker {
     std::vector<syntax::Span> seen;
     void visit_Lifetime(Node& n) override {
-      for (auto& e : n.children) seen.push_back(e.token.span);
+      for (auto& e : n.children) seen.push_back(e.token().span);
     }
   } spans;
   spans.visit(list);
@@ -103,7 +103,7 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
   // `&` at 1:6; `'_` at 2:6-2:8 and 2:19-2:21: both tokens of a created
   // lifetime carry the same span.
   EXPECT_EQ(at, (std::vector<std::string>{"1:6-1:7", "1:6-1:7", "2:6-2:8", "2:6-2:8", "2:20-2:22", "2:20-2:22"}));
-  for (const Node& l : got.walker.elided) EXPECT_EQ(l.children[0].token.span, l.children[1].token.span);
+  for (const Node& l : got.walker.elided) EXPECT_EQ(l.children[0].token().span, l.children[1].token().span);
 }
 
 TEST(CollectLifetimes, NumberingIsPerWalkerAndSkipsTakenNames) {
@@ -212,16 +212,16 @@ TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
     std::string before = p.text();
     syntax::Element slot(p.node);
     parenthesize_impl_trait(slot, syntax::call_site());
-    EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), before);
+    EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node())), before);
   }
   Parsed p = corvane_test::parse_type("impl A + B");
   syntax::Element slot(p.node);
   parenthesize_impl_trait(slot, syntax::Span{7, 7, false});
-  EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node)), "( impl A + B )");
-  EXPECT_TRUE(slot.node->is(NodeKind::TypeParen));
+  EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node())), "( impl A + B )");
+  EXPECT_TRUE(slot.node()->is(NodeKind::TypeParen));
   // The parentheses are the macro's own, placed at the given token.
-  EXPECT_EQ(slot.node->children.front().token.span, (syntax::Span{7, 7, false, true}));
-  EXPECT_EQ(slot.node->children.back().token.span, (syntax::Span{7, 7, false, true}));
+  EXPECT_EQ(slot.node()->children.front().token().span, (syntax::Span{7, 7, false, true}));
+  EXPECT_EQ(slot.node()->children.back().token().span, (syntax::Span{7, 7, false, true}));
 }
 
 
@@ -267,7 +267,7 @@ std::string with_marker(const char* type, const char* marker) {
 bool kind_holds(const Node& root, NodeKind kind, std::string_view marker) {
   if (root.kind == kind && corvane_test::glued(syntax::print(root)).find(marker) != std::string::npos) return true;
   for (const auto& e : root.children)
-    if (e.node && kind_holds(*e.node, kind, marker)) return true;
+    if (e.node() && kind_holds(*e.node(), kind, marker)) return true;
   return false;
 }
 

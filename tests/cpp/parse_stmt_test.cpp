@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> statements(const syntax::Node& block) {
   std::vector<std::string> out;
   for (const syntax::Element& e : block.children)
-    if (e.node) out.push_back(std::string(syntax::kind_name(e.node->kind)) + ": " + spaced(syntax::print(*e.node)));
+    if (const syntax::Node* n = e.node())
+      out.push_back(std::string(syntax::kind_name(n->kind)) + ": " + spaced(syntax::print(*n)));
   return out;
 }
 
@@ -80,11 +81,11 @@ TEST(ParseStmt, MatchArmCommas) {
   Parsed p = parse_as("match x { A => {} B => if a {} else {}, C => m! {} _ => 1 }", Rule::Expr);
   ASSERT_TRUE(p.ok) << p.error;
   size_t arms = 0;
-  for (const syntax::Element& e : p.node.children) arms += e.node && e.node->is(syntax::NodeKind::MatchArm);
+  for (const syntax::Element& e : p.node.children) arms += e.node() && e.node()->is(syntax::NodeKind::MatchArm);
   EXPECT_EQ(arms, 4u);
   Parsed negative = parse_as("match x { A => {} - 1 => 2 }", Rule::Expr);
   ASSERT_TRUE(negative.ok) << negative.error;
-  EXPECT_EQ(syntax::print(*negative.node.children[4].node->children[0].node).size(), 2u);  // pattern `- 1`
+  EXPECT_EQ(syntax::print(*negative.node.children[4].node()->children[0].node()).size(), 2u);  // pattern `- 1`
 }
 
 TEST(ParseStmt, FunctionBodiesRoundTrip) {

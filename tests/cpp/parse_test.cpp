@@ -97,14 +97,15 @@ TEST(AnnotatedItem, OuterAttributesLeadInnerStayInBody) {
   ASSERT_TRUE(r.ok) << failure_text(r, lexed.map);
   const auto& children = r.item.node.children;
   ASSERT_GE(children.size(), 3u);
-  EXPECT_TRUE(children[0].is_node() && children[0].node->is(NodeKind::Attr));
-  EXPECT_TRUE(children[1].is_node() && children[1].node->is(NodeKind::Attr));
-  EXPECT_TRUE(children[2].is_token() && children[2].token.is_ident("impl"));
+  EXPECT_TRUE(children[0].is_node() && children[0].node()->is(NodeKind::Attr));
+  EXPECT_TRUE(children[1].is_node() && children[1].node()->is(NodeKind::Attr));
+  EXPECT_TRUE(children[2].is_token() && children[2].token().is_ident("impl"));
   size_t open = 0;
-  while (open < children.size() && !(children[open].is_token() && children[open].token.is_open(syntax::Delimiter::Brace)))
+  while (open < children.size() &&
+         !(children[open].is_token() && children[open].token().is_open(syntax::Delimiter::Brace)))
     ++open;
   ASSERT_LT(open + 1, children.size());
-  EXPECT_TRUE(children[open + 1].is_node() && children[open + 1].node->is(NodeKind::Attr));
+  EXPECT_TRUE(children[open + 1].is_node() && children[open + 1].node()->is(NodeKind::Attr));
 }
 
 struct Refused {

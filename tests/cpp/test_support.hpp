@@ -219,7 +219,7 @@ inline bool holds_raw_nodes(const syntax::Node& n) {
       n.is(syntax::NodeKind::PatVerbatim) || n.is(syntax::NodeKind::TraitAlias))
     return true;
   for (const auto& e : n.children)
-    if (e.node && holds_raw_nodes(*e.node)) return true;
+    if (e.node() && holds_raw_nodes(*e.node())) return true;
   return false;
 }
 
@@ -228,7 +228,7 @@ inline bool holds_raw_nodes(const syntax::Node& n) {
 inline syntax::Node without_exprs(syntax::Node n) {
   if (n.is(syntax::Category::Expr)) return syntax::Node(syntax::NodeKind::ExprVerbatim);
   for (auto& e : n.children)
-    if (e.node) *e.node = without_exprs(std::move(*e.node));
+    if (e.node()) *e.node() = without_exprs(std::move(*e.node()));
   return n;
 }
 
@@ -236,8 +236,8 @@ inline syntax::Node without_exprs(syntax::Node n) {
 inline const syntax::Node* find_first(const syntax::Node& n, syntax::NodeKind k) {
   if (n.is(k)) return &n;
   for (const auto& e : n.children) {
-    if (!e.node) continue;
-    if (const syntax::Node* found = find_first(*e.node, k)) return found;
+    if (!e.node()) continue;
+    if (const syntax::Node* found = find_first(*e.node(), k)) return found;
   }
   return nullptr;
 }
