@@ -88,19 +88,24 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     publish(storage, result);
     return;
   }
-  const syntax::TokenBuffer buffer(std::move(input));
   // The expansion's trees and long token texts come from an arena. The
   // records are written from the rewritten tree's own tokens, so the tree
-  // (declared after the arena, to go first) and the arena are freed after.
+  // (declared after the arena, to go first) and the arena are freed after;
+  // the item's own tokens go before, once compared with the output.
   syntax::Arena arena;
   Expansion output;
+  bool unchanged = false;
+  TokenFlags copied(0);
   {
-    syntax::ArenaScope in_arena(&arena);
-    expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
+    const syntax::TokenBuffer buffer(std::move(input));
+    {
+      syntax::ArenaScope in_arena(&arena);
+      expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
+    }
+    unchanged = same_tokens(buffer.tokens(), output.tokens());
+    if (!unchanged) copied = copied_groups(buffer.tokens(), output.tokens());
   }
-  bool unchanged = same_tokens(buffer.tokens(), output.tokens());
-  if (!unchanged)
-    write_records(output.tokens(), copied_groups(buffer.tokens(), output.tokens()), storage->tokens, storage->text);
+  if (!unchanged) write_records(output.tokens(), copied, storage->tokens, storage->text);
   publish(storage, result);
   result->item_unchanged = unchanged ? 1 : 0;
 }
