@@ -105,9 +105,9 @@ TokenFlags run_candidates(const TokenRefs& out) {
       fits = inside && t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
       if (fits) ok.set(at);
     } else {
-      // (After a leaf, ok[i + 1] of a Close is not set yet and that of an
-      // Open is its group's; leaf_in_run writes no leaf joint to either.)
-      // (The handle alone rules out the user's tokens, without a call.)
+      // The handle alone rules out the user's tokens, without a call. (After
+      // a leaf, ok[i + 1] of a Close is not set yet and that of an Open is
+      // its group's; leaf_in_run writes no leaf joint to either.)
       fits = t.span.lo == syntax::kCallSiteHandle && at_call_site(t) &&
              leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
     }
@@ -246,10 +246,10 @@ class RecordWriter {
 
   // The text goes into room made ahead in `text_`, cut to what was written at
   // the end: std::string's own appends, a call each in the build's -Og, cost
-  // several times as much.
-  // A token's text is nearly always up to 15 bytes kept inside it, and then
-  // copied as the 16 bytes it has (the bytes past the text go into room that
-  // the next text or finish() overwrites), without a call to memcpy.
+  // several times as much. A token's text is nearly always up to 15 bytes
+  // kept inside it, copied then as the 16 bytes it has, without a call to
+  // memcpy (the bytes past the text go into room that the next text or
+  // finish() overwrites).
   void put_text(const syntax::Text& text) {
     size_t n = text.size();
     if (n >= 16 || text_.size() - used_ < 16) return put_long_text(text);
