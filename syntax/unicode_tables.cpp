@@ -2,7 +2,6 @@
 #include "unicode.hpp"
 
 #include <cstddef>
-#include <iterator>
 
 namespace syntax {
 namespace {
@@ -413,8 +412,8 @@ bool contains(const CodeRange* table, size_t size, char32_t c) {
 
 }  // namespace
 
-bool is_xid_start_nonascii(char32_t c) { return contains(kXidStart, std::size(kXidStart), c); }
-bool is_xid_continue_nonascii(char32_t c) { return contains(kXidContinue, std::size(kXidContinue), c); }
-bool is_debug_escaped_nonascii(char32_t c) { return contains(kDebugEscaped, std::size(kDebugEscaped), c); }
+bool is_xid_start_nonascii(char32_t c) { return contains(kXidStart, sizeof kXidStart / sizeof kXidStart[0], c); }
+bool is_xid_continue_nonascii(char32_t c) { return contains(kXidContinue, sizeof kXidContinue / sizeof kXidContinue[0], c); }
+bool is_debug_escaped_nonascii(char32_t c) { return contains(kDebugEscaped, sizeof kDebugEscaped / sizeof kDebugEscaped[0], c); }
 
 }  // namespace syntax
