@@ -531,7 +531,7 @@ impl HostTables {
 
     /// The input literal at the handle, if its text is `text`.
     fn same_literal(&self, handle: u32, text: &str) -> Option<&Literal> {
-        let found = &self.literals[self.literals.binary_search_by_key(&handle, |l| l.handle).ok()?];
+        let found = find_sorted(&self.literals, handle, |l| l.handle)?;
         let start = found.text_offset as usize;
         let own = self.text.as_bytes().get(start..start + found.text_len as usize)?;
         if own == text.as_bytes() {
@@ -792,35 +792,31 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
     }
 }
 
-/// One group being rebuilt: its tokens so far, as finished streams (the
-/// host's lexed runs among them) and the trees made since the last of those.
+/// One group being rebuilt: its tokens so far, as one stream (the host's
+/// lexed runs appended to it) and the trees made since the last run. Each
+/// batch of trees is appended to the stream where it ends, so that no token
+/// is copied into a second, joined stream.
 #[derive(Default)]
 struct Level {
-    streams: Vec<TokenStream>,
+    stream: TokenStream,
     trees: Vec<TokenTree>,
 }
 
 impl Level {
     fn push_stream(&mut self, stream: TokenStream) {
         self.flush_trees();
-        self.streams.push(stream);
+        self.stream.extend(std::iter::once(stream));
     }
 
     fn flush_trees(&mut self) {
         if !self.trees.is_empty() {
-            self.streams.push(std::mem::take(&mut self.trees).into_iter().collect());
+            self.stream.extend(std::mem::take(&mut self.trees));
         }
     }
 
     fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
-        }
         self.flush_trees();
-        if self.streams.len() == 1 {
-            return self.streams.pop().unwrap_or_default();
-        }
-        self.streams.into_iter().collect()
+        self.stream
     }
 }
 
@@ -854,9 +850,11 @@ fn rebuild(tokens: &[RawToken], text: &[u8], host: &HostTables) -> TokenStream {
             IDENT => {
                 let body = token_text(text, start, end);
                 let span = spans.resolve(token.span);
-                current.trees.push(TokenTree::Ident(match body.strip_prefix("r#") {
-                    Some(raw) => Ident::new_raw(raw, span),
-                    None => Ident::new(body, span),
+                let raw = token.text_len > 2 && text[start] == b'r' && text[start + 1] == b'#';
+                current.trees.push(TokenTree::Ident(if raw {
+                    Ident::new_raw(&body[2..], span)
+                } else {
+                    Ident::new(body, span)
                 }));
             }
             LITERAL => {
@@ -907,8 +905,8 @@ struct LexedRuns {
 
 impl LexedRuns {
     fn get(&mut self, offset: u32, text: &str) -> TokenStream {
-        if let Ok(found) = self.runs.binary_search_by_key(&offset, |(o, _)| *o) {
-            return self.runs[found].1.clone();
+        if let Some((_, run)) = find_sorted(&self.runs, offset, |(o, _)| *o) {
+            return run.clone();
         }
         let mut run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
         if self.runs.last().is_some_and(|(last, _)| *last > offset) {
@@ -968,10 +966,30 @@ fn respanned(stream: TokenStream, pick: impl Fn(&TokenTree) -> bool) -> TokenStr
 }
 
 fn copied_group(host: &HostTables, handle: u32) -> Group {
-    match host.groups.binary_search_by_key(&handle, |(h, _)| *h) {
-        Ok(found) => host.groups[found].1.clone(),
-        Err(_) => internal_error("copied group not found"),
+    match find_sorted(&host.groups, handle, |(h, _)| *h) {
+        Some(found) => found.1.clone(),
+        None => internal_error("copied group not found"),
     }
+}
+
+/// The item whose key is `key` in items sorted by key: a plain loop, since
+/// this code runs unoptimised and the library's search calls a closure per
+/// step.
+fn find_sorted<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<&T> {
+    let (mut lo, mut hi) = (0, items.len());
+    while lo < hi {
+        let mid = lo + (hi - lo) / 2;
+        let found = key_of(&items[mid]);
+        if found == key {
+            return Some(&items[mid]);
+        }
+        if found < key {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    None
 }
 
 /// Every input span by handle, and the spans re-resolved from them so far.

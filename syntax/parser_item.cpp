@@ -354,38 +354,36 @@ bool Parser::at_item_start() const {
   look.parse_outer_attrs(attrs);
   if (look.failed()) return false;
   const Cursor& c = look.cursor();
-  if (peek_kw(c, 0, "pub")) return true;
-  if (peek_kw(c, 0, "static"))
-    return peek_kw(c, 1, "mut") || (peek_name(look, 1) && !peek_kw(c, 1, "move") && !peek_kw(c, 1, "async"));
-  if (peek_kw(c, 0, "const")) {
+  // Only words start items, and the word after the first tells most apart.
+  Word w = c.word();
+  if (!w) return false;
+  Word next = c.word(1);
+  if (w == "pub") return true;
+  if (w == "static") return next == "mut" || (peek_name(look, 1) && next != "move" && next != "async");
+  if (w == "const") {
     // `const async fn` is an item, `const async ||` a closure.
-    if (peek_kw(c, 1, "async")) return peek_kw(c, 2, "fn") || peek_kw(c, 2, "unsafe") || peek_kw(c, 2, "extern");
-    if (peek_kw(c, 1, "move") || peek_kw(c, 1, "static")) return false;
+    if (next == "async") return peek_kw(c, 2, "fn") || peek_kw(c, 2, "unsafe") || peek_kw(c, 2, "extern");
+    if (next == "move" || next == "static") return false;
     const Token* t = c.peek(1);
     return t != nullptr && t->is_ident();
   }
-  if (peek_kw(c, 0, "async") && (peek_kw(c, 1, "fn") || peek_kw(c, 1, "unsafe") || peek_kw(c, 1, "extern")))
-    return true;
-  if (peek_kw(c, 0, "unsafe")) {
-    Word w = c.word(1);
-    return w == "fn" || w == "impl" || w == "trait" || w == "extern" || w == "mod" || w == "auto";
-  }
-  Word w = c.word();
+  if (w == "async" && (next == "fn" || next == "unsafe" || next == "extern")) return true;
+  if (w == "unsafe")
+    return next == "fn" || next == "impl" || next == "trait" || next == "extern" || next == "mod" || next == "auto";
   if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" || w == "use" ||
       w == "type" || w == "extern")
     return true;
-  if (peek_kw(c, 0, "union")) return peek_name(look, 1);
-  if (peek_kw(c, 0, "safe")) return peek_kw(c, 1, "fn") || peek_kw(c, 1, "static");
-  if (peek_kw(c, 0, "auto")) return peek_kw(c, 1, "trait");
-  if (peek_kw(c, 0, "default"))
-    return peek_kw(c, 1, "fn") || peek_kw(c, 1, "impl") || peek_kw(c, 1, "unsafe") || peek_kw(c, 1, "async") ||
-           peek_kw(c, 1, "const") || peek_kw(c, 1, "type");
-  if (peek_kw(c, 0, "macro_rules") && peek_punct_at(c, 1, "!")) {
+  if (w == "union") return peek_name(look, 1);
+  if (w == "safe") return next == "fn" || next == "static";
+  if (w == "auto") return next == "trait";
+  if (w == "default")
+    return next == "fn" || next == "impl" || next == "unsafe" || next == "async" || next == "const" || next == "type";
+  if (w == "macro_rules" && peek_punct_at(c, 1, "!")) {
     const Token* name = c.peek(2);
     return name != nullptr && name->is_ident();
   }
   // `macro m(…) {…}` (unstable), kept raw by parse_item.
-  return peek_kw(c, 0, "macro") && peek_name(look, 1);
+  return w == "macro" && peek_name(look, 1);
 }
 
 }  // namespace syntax

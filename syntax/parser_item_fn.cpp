@@ -107,10 +107,13 @@ Node parse_signature(Parser& p, ParamMode mode) {
   // `async fn name<…>(…) -> R where …`: the room growth one by one would
   // end with for a signature of five to eight parts, at once.
   sig.children.reserve(8);
+  const Cursor& c = p.cursor();
   p.eat_keyword(sig, "const");
-  if (!peek_kw(p.cursor(), 1, "move")) p.eat_keyword(sig, "async");
-  if (peek_kw(p.cursor(), 1, "fn") || peek_kw(p.cursor(), 1, "extern") || peek_kw(p.cursor(), 1, "unsafe"))
-    p.eat_keyword(sig, "safe");
+  if (c.word() == "async" && c.word(1) != "move") p.bump(sig);
+  if (c.word() == "safe") {
+    Word next = c.word(1);
+    if (next == "fn" || next == "extern" || next == "unsafe") p.bump(sig);
+  }
   p.eat_keyword(sig, "unsafe");
   if (p.cursor().peek_keyword("extern")) sig.push(parse_abi(p));
   if (p.failed() || !p.expect_keyword(sig, "fn") || !expect_name(p, sig)) return sig;
