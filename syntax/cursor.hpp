@@ -64,9 +64,11 @@ struct Cursor {
   // delimiter's own span for a group), or `scope` at the end.
   Span span() const;
 
-  // The word of the identifier `n` trees ahead at this level; none past the
-  // end or for any other token (an invisible group is not looked through).
-  Word word(unsigned n = 0) const;
+  // The word of the identifier at this position, or `n` trees ahead at this
+  // level; none past the end or for any other token (an invisible group is
+  // not looked through).
+  Word word() const { return pos < end ? buffer->word(pos) : Word(); }
+  Word word(unsigned n) const;
   // The character of the punct at this position; 0 at the end or for any
   // other token.
   char punct() const { return at_end() ? 0 : buffer->punct(pos); }
