@@ -31,12 +31,11 @@ Token alone_punct(char c, Span span) { return syntax::make_punct(c, Spacing::Alo
 
 bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token().is_punct(c); }
 
-// Inserts `e` into a comma-separated list before index `at`, first inserting
-// a call-site comma unless the list is empty there or already ends with one.
-void insert_separated(Node& list, size_t at, Element e) {
-  if (at > 0 && list.children[at - 1].is_node())
-    syntax::insert_child(list, at++, Element(alone_punct(',', call_site())));
-  syntax::insert_child(list, at, std::move(e));
+// Appends `item` to a comma-separated list, first appending a call-site
+// comma unless the list already ends with one (or with its opening token).
+void push_separated(Node& list, Node item) {
+  if (list.children.back().is_node()) list.push(alone_punct(',', call_site()));
+  list.push(std::move(item));
 }
 
 // The predicates join the where clause, which is made for them if need be.
@@ -44,11 +43,15 @@ void append_predicates(Node& sig, syntax::Vec<Node> predicates) {
   if (predicates.empty()) return;
   Node& where = where_clause_or_default(sig);
   where.children.reserve(where.children.size() + 2 * predicates.size());
-  for (Node& pred : predicates) insert_separated(where, where.children.size(), Element(std::move(pred)));
+  for (Node& pred : predicates) push_separated(where, std::move(pred));
 }
 
+// The parameter goes before the closing `>`.
 void append_generic_param(Node& generics, Node param) {
-  insert_separated(generics, generics.children.size() - 1, Element(std::move(param)));
+  Element close = std::move(generics.children.back());
+  generics.children.pop_back();
+  push_separated(generics, std::move(param));
+  generics.children.push_back(std::move(close));
 }
 
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;

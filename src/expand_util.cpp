@@ -19,8 +19,7 @@ namespace {
 void raise_quote_fault(const syntax::Error& error) { raise_fault(("corvane: " + error.first_text()).c_str()); }
 
 void push_at(Node& node, const Token& t, syntax::Span span) {
-  node.push(t);
-  Token& pushed = node.children.back().token();
+  Token& pushed = node.children.emplace_back(t).token();
   pushed.span = span;
   if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
 }

@@ -4,18 +4,23 @@ namespace syntax {
 
 namespace {
 
-// For each first byte, the words beginning with it: kWords[first, last).
-struct FirstByteIndex {
-  uint8_t first[128] = {};
-  uint8_t last[128] = {};
+// The longest word's size.
+constexpr unsigned kLongestWord = 11;
+
+// For each first byte and size, the words of that size beginning with it:
+// kWords[first, last), none for most identifiers.
+struct WordIndex {
+  uint8_t first[128][kLongestWord + 1] = {};
+  uint8_t last[128][kLongestWord + 1] = {};
 };
 
-constexpr FirstByteIndex make_first_byte_index() {
-  FirstByteIndex index;
+constexpr WordIndex make_word_index() {
+  WordIndex index;
   for (unsigned i = 0; i < kWordCount; ++i) {
     auto b = static_cast<uint8_t>(kWords[i].text[0]);
-    if (index.last[b] == 0) index.first[b] = static_cast<uint8_t>(i);
-    index.last[b] = static_cast<uint8_t>(i + 1);
+    unsigned size = kWords[i].size;
+    if (index.last[b][size] == 0) index.first[b][size] = static_cast<uint8_t>(i);
+    index.last[b][size] = static_cast<uint8_t>(i + 1);
   }
   return index;
 }
@@ -24,43 +29,44 @@ constexpr bool words_in_byte_order() {
   for (unsigned i = 1; i < kWordCount; ++i)
     if (!(std::string_view(kWords[i - 1].text) < std::string_view(kWords[i].text))) return false;
   for (const WordInfo& w : kWords)
-    if (std::string_view(w.text).size() != w.size) return false;
+    if (std::string_view(w.text).size() != w.size || w.size > kLongestWord) return false;
   return true;
 }
 static_assert(words_in_byte_order(), "kWords: in byte order, each with its size");
 
-constexpr FirstByteIndex kFirstByte = make_first_byte_index();
+constexpr WordIndex kWordIndex = make_word_index();
 
 }  // namespace
 
 Word Word::find(std::string_view text) {
   const char* chars = text.data();
   size_t size = text.size();
-  if (size == 0 || static_cast<unsigned char>(chars[0]) >= 128) return Word();
+  if (size == 0 || size > kLongestWord || static_cast<unsigned char>(chars[0]) >= 128) return Word();
   auto b = static_cast<uint8_t>(chars[0]);
-  for (unsigned i = kFirstByte.first[b]; i < kFirstByte.last[b]; ++i) {
-    if (kWords[i].size == size && std::memcmp(kWords[i].text, chars, size) == 0)
-      return Word(static_cast<uint8_t>(i + 1));
+  for (unsigned i = kWordIndex.first[b][size]; i < kWordIndex.last[b][size]; ++i) {
+    if (std::memcmp(kWords[i].text, chars, size) == 0) return Word(static_cast<uint8_t>(i + 1));
   }
   return Word();
 }
 
-TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)), info_(tokens_.size()) {
+TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)) {
+  info_.reserve(tokens_.size());
   Vec<uint32_t> open;
   for (uint32_t i = 0; i < tokens_.size(); ++i) {
     const Token& t = tokens_[i];
+    Info& info = info_.emplace_back();
     switch (t.kind) {
       case TokenKind::Open: open.push_back(i); break;
       case TokenKind::Close:
         if (!open.empty()) {
           info_[open.back()].partner = i;
-          info_[i].partner = open.back();
+          info.partner = open.back();
           open.pop_back();
         }
         break;
-      case TokenKind::Ident: info_[i].word = Word::find(t.text); break;
+      case TokenKind::Ident: info.word = Word::find(t.text); break;
       case TokenKind::Punct:
-        if (t.text.size() == 1) info_[i].punct = t.text[0];
+        if (t.text.size() == 1) info.punct = t.text[0];
         break;
       case TokenKind::Literal: break;
     }
