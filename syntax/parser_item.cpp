@@ -8,16 +8,19 @@ using namespace decl;
 
 namespace {
 
+// Asked before nearly every item, field, parameter and expression: the `#`
+// is looked for first.
 bool at_outer_attr(const Cursor& c) {
+  if (c.punct() != '#') return false;
   const Token* next = c.peek(1);
-  return c.peek_punct("#") && next != nullptr && next->is_open(Delimiter::Bracket);
+  return next != nullptr && next->is_open(Delimiter::Bracket);
 }
 
 bool at_inner_attr(const Cursor& c) {
+  if (c.punct() != '#') return false;
   const Token* bang = c.peek(1);
   const Token* group = c.peek(2);
-  return c.peek_punct("#") && bang != nullptr && bang->is_punct('!') && group != nullptr &&
-         group->is_open(Delimiter::Bracket);
+  return bang != nullptr && bang->is_punct('!') && group != nullptr && group->is_open(Delimiter::Bracket);
 }
 
 // The path of an attribute: any identifiers (keywords included) joined by `::`.
