@@ -80,7 +80,8 @@ void publish(ResultStorage* storage, CorvaneResult* result) {
 
 }  // namespace
 
-void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host) {
+void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host,
+                    syntax::Arena& arena) {
   auto* storage = new ResultStorage();
   result->owner = storage;
   TokenStream args_tokens, input;
@@ -88,11 +89,10 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
     publish(storage, result);
     return;
   }
-  // The expansion's trees and long token texts come from an arena. The
+  // The expansion's trees and long token texts come from the arena. The
   // records are written from the rewritten tree's own tokens, so the tree
-  // (declared after the arena, to go first) and the arena are freed after;
+  // (freed here, before the caller frees the arena) and the arena go after;
   // the item's own tokens go before, once compared with the output.
-  syntax::Arena arena;
   Expansion output;
   bool unchanged = false;
   TokenFlags copied(0);

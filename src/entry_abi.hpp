@@ -88,13 +88,19 @@ static_assert(sizeof(CorvaneResult) == 8 * kCorvanePtr && offsetof(CorvaneResult
               offsetof(CorvaneResult, fault) == 5 * kCorvanePtr && offsetof(CorvaneResult, fault_len) == 6 * kCorvanePtr &&
               offsetof(CorvaneResult, owner) == 7 * kCorvanePtr);
 
+namespace syntax {
+class Arena;
+}  // namespace syntax
+
 namespace corvane {
 
 // The expansion behind corvane_expand, outside its catch: it fills `result`
 // (cleared by the caller) and may throw when memory runs out or an internal
 // invariant breaks. What the result owns is in result->owner from the start,
-// so that a fault can be reported in it and freed with it.
-void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host);
+// so that a fault can be reported in it and freed with it. The trees and long
+// token texts of the expansion are made in `arena`, which the caller frees.
+void expand_records(const CorvaneStream* args, const CorvaneStream* item, CorvaneResult* result, uint32_t host,
+                    syntax::Arena& arena);
 
 // Replaces what the result holds with the fault `message`; throws only when
 // memory runs out.

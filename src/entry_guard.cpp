@@ -3,6 +3,7 @@
 // crosses the C boundary.
 #include <exception>
 
+#include "../syntax/arena.hpp"
 #include "entry_abi.hpp"
 #include "fault.hpp"
 
@@ -43,7 +44,13 @@ extern "C" void corvane_expand(const CorvaneStream* args, const CorvaneStream* i
   if (result == nullptr) return;
   *result = CorvaneResult{};
   try {
-    corvane::expand_records(args, item, result, host);
+    // The expansion's arena is owned here, and the arena current before is
+    // put back here: with GCC, what unwinds through the core runs none of its
+    // destructors, and an arena left current after its end would give the
+    // next expansion on this thread room in a dead object.
+    syntax::Arena arena;
+    syntax::ArenaScope put_back(syntax::current_arena());
+    corvane::expand_records(args, item, result, host, arena);
   } catch (const std::exception& e) {
     corvane::report(result, e.what());
   } catch (...) {

@@ -27,11 +27,14 @@ class Text {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.clear_bytes();
   }
+  // A longer text is copied before this one is released, so that a copy
+  // that runs out of memory leaves this text as it was, not sharing the
+  // other's block.
   Text& operator=(const Text& other) {
     if (this != &other) {
+      if (other.kept_outside()) return *this = Text(other);
       release();
       std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-      if (kept_outside()) copy_outside();
     }
     return *this;
   }
