@@ -65,7 +65,7 @@ TEST(OutOfMemory, ATextWhoseCopyFailsKeepsItsOwnText) {
 TEST(OutOfMemory, EachFailedAllocationEndsTheExpansionAndPutsBackTheArena) {
   const std::string item =
       "impl AVeryLongTraitNameIndeed for Something { async fn a_method_with_a_long_name(&self, "
-      "an_argument_name: &str) -> u8 { let _ = \"a string literal longer than a token\"; 1 } fn broken(&self) { ( } }";
+      "an_argument_name: &str) -> u8 { let _ = \"a string literal longer than a token\"; 1 } fn broken(&self) { let x = (1, 2 3); } }";
   FlatStream args(syntax::TokenStream{}), in(syntax::lex(item).tokens);
   // The first call also makes the process-lifetime templates it needs.
   CorvaneResult whole = corvane_test::expand_flat(args, in);
