@@ -73,6 +73,16 @@ TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)) {
   }
 }
 
+uint32_t TokenBuffer::count_in_group(uint32_t open, char punct, char next) const {
+  uint32_t close = partner(open), count = 0;
+  for (uint32_t i = open + 1; i < close; ++i) {
+    if (info_[i].punct == punct && (next == 0 || (at(i).spacing == Spacing::Joint && info_[i + 1].punct == next)))
+      ++count;
+    if (at(i).kind == TokenKind::Open) i = partner(i);
+  }
+  return count;
+}
+
 uint32_t Cursor::ahead(unsigned n) const {
   uint32_t i = pos;
   for (; n > 0 && i < end; --n) {

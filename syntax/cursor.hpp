@@ -28,6 +28,10 @@ class TokenBuffer {
   Word word(uint32_t i) const { return info_[i].word; }
   // The character of a punct; 0 for any other token.
   char punct(uint32_t i) const { return info_[i].punct; }
+  // How many times `punct` (joined to a following `next`, when one is given)
+  // stands at the top level of the group opened at `open`: what the parser
+  // counts to give a list its room at once.
+  uint32_t count_in_group(uint32_t open, char punct, char next = 0) const;
 
  private:
   struct Info {

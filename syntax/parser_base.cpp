@@ -83,14 +83,8 @@ bool Parser::expect_group(Delimiter d, std::string_view display) {
 
 uint32_t Parser::list_room() const {
   const Cursor& c = cursor();
-  uint32_t close = c.buffer->partner(c.pos);
-  if (close == c.pos + 1) return 2;
-  uint32_t commas = 0;
-  for (uint32_t i = c.pos + 1; i < close; ++i) {
-    if (c.buffer->punct(i) == ',') ++commas;
-    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
-  }
-  return 2 + 2 * commas + 1;
+  if (c.buffer->partner(c.pos) == c.pos + 1) return 2;
+  return 2 + 2 * c.buffer->count_in_group(c.pos, ',') + 1;
 }
 
 bool parse_file(const TokenBuffer& tokens, Node& out, Error& error, Edition edition, int extra_depth) {

@@ -58,13 +58,7 @@ namespace {
 
 // How many arms the match body at `c` has: one `=>` each at its top level.
 uint32_t arms_ahead(const Cursor& c) {
-  uint32_t close = c.buffer->partner(c.pos), arms = 0;
-  for (uint32_t i = c.pos + 1; i < close; ++i) {
-    if (c.buffer->punct(i) == '=' && c.buffer->at(i).spacing == Spacing::Joint && c.buffer->punct(i + 1) == '>')
-      ++arms;
-    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
-  }
-  return arms;
+  return c.buffer->count_in_group(c.pos, '=', '>');
 }
 
 }  // namespace

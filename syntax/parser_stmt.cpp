@@ -10,14 +10,8 @@ namespace {
 // ends in a block) — counted, not read, so that the block gets its room at
 // once.
 uint32_t block_room(const Cursor& c) {
-  uint32_t close = c.buffer->partner(c.pos);
-  if (close == c.pos + 1) return 2;
-  uint32_t statements = 1;
-  for (uint32_t i = c.pos + 1; i < close; ++i) {
-    if (c.buffer->punct(i) == ';') ++statements;
-    if (c.buffer->at(i).kind == TokenKind::Open) i = c.buffer->partner(i);
-  }
-  return 2 + statements;
+  if (c.buffer->partner(c.pos) == c.pos + 1) return 2;
+  return 2 + 1 + c.buffer->count_in_group(c.pos, ';');
 }
 
 }  // namespace
