@@ -16,6 +16,9 @@
 # and their ratio, and the peak memory of one more check of each.
 #   bench/check_cost.sh [runs]    (TRAITS=60 by default; WIDE=N checks instead
 #                                 one trait of N methods, see check_cost_gen.py)
+# INSTRUCTIONS=1 counts instead of timing: the instructions of one
+# non-incremental check of each crate (the compiler process under callgrind),
+# which a loaded machine does not disturb; the costs and their ratio as above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -70,6 +73,29 @@ variants=(corvane by-hand syn no-attribute)
 for v in "${variants[@]}"; do
   (cd "$work/$v" && cargo check -q 2>/dev/null) || { echo "cargo check failed in $v" >&2; (cd "$work/$v" && cargo check); exit 1; }
 done
+
+# The instructions of one non-incremental check of a crate, its compiler
+# command taken from cargo.
+count_check() {
+  touch "$work/$1/src/lib.rs"
+  local command
+  command=$(cd "$work/$1" && cargo check -v 2>&1 | sed -n 's/^ *Running `\(.*\)`$/\1/p' | tail -1 |
+    sed 's/-C incremental=[^ ]*//')
+  (cd "$work/$1" && eval "valgrind --tool=callgrind --callgrind-out-file=/dev/null $command" 2>&1 >/dev/null) |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+if [ -n "${INSTRUCTIONS:-}" ]; then
+  declare -A ir
+  for v in "${variants[@]}"; do ir[$v]=$(count_check "$v"); done
+  corvane_ir=$((ir[corvane] - ir[by-hand]))
+  syn_ir=$((ir[syn] - ir[no-attribute]))
+  echo "instructions of one check of $(cat "$work"/gen/items/*.rs | grep -c 'async fn') async methods, in millions"
+  for v in "${variants[@]}"; do printf '  %-34s %8d\n' "$v" $((ir[$v] / 1000000)); done
+  printf '  own cost: corvane %d, syn %d; corvane / syn %.2f\n' $((corvane_ir / 1000000)) $((syn_ir / 1000000)) \
+    "$(echo "$corvane_ir / $syn_ir" | bc -l)"
+  exit 0
+fi
 
 # One timed `cargo check` of a crate alone, in seconds.
 time_check() {
