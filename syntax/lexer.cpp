@@ -196,7 +196,7 @@ class Lexer {
     Token& t = out_.emplace_back();
     t.kind = kind;
     t.span = span(lo, hi);
-    t.text = src_.substr(lo, hi - lo);
+    t.text = std::string_view(src_.data() + lo, hi - lo);
   }
 
   // ---- what precedes the first token ----
@@ -318,7 +318,7 @@ class Lexer {
     Token& t = out_.emplace_back();
     t.spacing = joint ? Spacing::Joint : Spacing::Alone;
     t.span = span(pos_, pos_ + 1);
-    t.text = src_.substr(pos_, 1);
+    t.text = std::string_view(src_.data() + pos_, 1);
     ++pos_;
   }
 

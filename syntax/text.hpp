@@ -46,9 +46,18 @@ class Text {
     }
     return *this;
   }
+  // A short text is written over this one in place (the lexer assigns one
+  // to every token); `s` may be a view of this text.
   Text& operator=(std::string_view s) {
-    Text copy(s);
-    return *this = std::move(copy);
+    if (s.size() > kInline) {
+      Text copy(s);
+      return *this = std::move(copy);
+    }
+    uint8_t fresh[sizeof bytes_] = {};
+    copy_short(fresh, s);
+    release();
+    std::memcpy(bytes_, fresh, sizeof bytes_);
+    return *this;
   }
   ~Text() { release(); }
 
@@ -116,12 +125,27 @@ class Text {
   void clear_bytes() { std::memset(bytes_, 0, sizeof bytes_); }
   void init(std::string_view s) {
     clear_bytes();
-    if (s.size() <= kInline) {
-      std::memcpy(bytes_, s.data(), s.size());
-      bytes_[kTag] = static_cast<uint8_t>(s.size());
-      return;
-    }
+    if (s.size() <= kInline) return copy_short(bytes_, s);
     set_outside(s);
+  }
+  // Writes a text of at most kInline bytes and its size into zeroed bytes.
+  // Copies of a fixed size, overlapping where the text is shorter, are a few
+  // moves each; a copy of a variable size is a call.
+  static void copy_short(uint8_t* to, std::string_view s) {
+    const size_t n = s.size();
+    const char* from = s.data();
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = static_cast<uint8_t>(from[0]);
+      to[n / 2] = static_cast<uint8_t>(from[n / 2]);
+      to[n - 1] = static_cast<uint8_t>(from[n - 1]);
+    }
+    to[kTag] = static_cast<uint8_t>(n);
   }
   // The block is the text's own: a copy gets a block of its own.
   void copy_outside() { set_outside(std::string_view(outside_data(), outside_size())); }
