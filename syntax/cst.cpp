@@ -6,7 +6,7 @@ namespace syntax {
 // inline push would be compiled at each of them.
 void Node::push(const Token& t) { children.emplace_back(t); }
 void Node::push(Token&& t) { children.emplace_back(std::move(t)); }
-void Node::push(Node n) { children.emplace_back(std::move(n)); }
+void Node::push(Node&& n) { children.emplace_back(std::move(n)); }
 
 namespace {
 

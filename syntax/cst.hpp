@@ -35,7 +35,7 @@ class Element {
   explicit Element(const Token& t) : token_(t) {}
   explicit Element(Token&& t) : token_(std::move(t)) {}
   // The node moves into a new object, in the current arena if there is one.
-  explicit Element(Node n);
+  explicit Element(Node&& n);
   Element(const Element& other);
   Element& operator=(const Element& other);
   Element(Element&& other) noexcept : token_(std::move(other.token_)) { other.forget_node(); }
@@ -121,7 +121,7 @@ struct Node {
   // A token is copied or moved straight into its place.
   void push(const Token& t);
   void push(Token&& t);
-  void push(Node n);
+  void push(Node&& n);
 
   bool is(NodeKind k) const { return kind == k; }
   bool is(Category c) const { return category(kind) == c; }
@@ -143,7 +143,7 @@ struct Node {
   Span span() const;
 };
 
-inline Element::Element(Node n) { hold(make(std::move(n))); }
+inline Element::Element(Node&& n) { hold(make(std::move(n))); }
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);

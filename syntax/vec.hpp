@@ -64,7 +64,9 @@ class Vec {
     swap(taken);
     return *this;
   }
+  // Most arrays that go hold no room: moved from, or never given any.
   ~Vec() {
+    if (data_ == nullptr) return;
     if (arena_ == nullptr) clear();
     release_room();
   }
@@ -212,7 +214,6 @@ class Vec {
     arena_ = arena;
   }
   void release_room() {
-    // Most arrays that go are empty: moved from, or never given a child.
     if (arena_ != nullptr) {
       arena_->release(data_, capacity_ * sizeof(T));
     } else if (data_ != nullptr) {

@@ -210,12 +210,12 @@ TEST(AddLifetimeToImplTrait, ParenthesizeLeavesOtherTypesAlone) {
   for (const char* written : {"(impl A)", "u8", "dyn A"}) {
     Parsed p = corvane_test::parse_type(written);
     std::string before = p.text();
-    syntax::Element slot(p.node);
+    syntax::Element slot(syntax::Node(p.node));
     parenthesize_impl_trait(slot, syntax::call_site());
     EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node())), before);
   }
   Parsed p = corvane_test::parse_type("impl A + B");
-  syntax::Element slot(p.node);
+  syntax::Element slot(syntax::Node(p.node));
   parenthesize_impl_trait(slot, syntax::Span{7, 7, false});
   EXPECT_EQ(corvane_test::glued(syntax::print(*slot.node())), "( impl A + B )");
   EXPECT_TRUE(slot.node()->is(NodeKind::TypeParen));
