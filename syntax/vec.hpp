@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -104,13 +105,25 @@ class Vec {
     return put(std::forward<Args>(args)...);
   }
   void pop_back() { data_[--size_].~T(); }
+  // Elements with nothing to destroy (pointers, records) go all at once.
   void clear() {
-    while (size_ > 0) pop_back();
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      size_ = 0;
+    } else {
+      while (size_ > 0) pop_back();
+    }
   }
   void resize(std::size_t n) {
     while (size_ > n) pop_back();
     reserve(n);
-    while (size_ < n) put();
+    if constexpr (std::is_trivial_v<T>) {
+      // Value-initialised, the trivial elements the core keeps (numbers,
+      // pointers, plain records) are zero bytes.
+      if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
+      size_ = static_cast<std::uint32_t>(n);
+    } else {
+      while (size_ < n) put();
+    }
   }
   void assign(std::size_t n, const T& value) {
     Vec filled;
