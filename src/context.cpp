@@ -44,13 +44,10 @@ ImplTraitAssocTypes collect_impl_trait_assoc_types(Node& impl) {
 
 // A lifetime is an apostrophe and the identifier after it, wherever the two
 // stand: in the tree or in the raw tokens of a macro's arguments.
-NameSet collect_lifetime_names(Node& item) {
+NameSet collect_lifetime_names(const syntax::TokenStream& item) {
   NameSet names;
-  bool after_apostrophe = false;
-  syntax::for_each_token(item, [&](const syntax::Token& token) {
-    if (after_apostrophe && token.is_ident()) names.insert(token.text);
-    after_apostrophe = token.is_punct('\'');
-  });
+  for (size_t i = 1; i < item.size(); ++i)
+    if (item[i].is_ident() && item[i - 1].is_punct('\'')) names.insert(item[i].text);
   return names;
 }
 

@@ -35,7 +35,9 @@ ImplTraitAssocTypes collect_impl_trait_assoc_types(syntax::Node& impl);
 // The name (without apostrophe) of every lifetime the item's tokens write,
 // inside macro arguments too: the lifetimes the rewrite declares are given
 // names none of them has, so that they neither clash with nor capture one.
-NameSet collect_lifetime_names(syntax::Node& item);
+// Read from the flat tokens the item is parsed from, which its tree keeps
+// in the same order: a loop rather than a walk of the tree.
+NameSet collect_lifetime_names(const syntax::TokenStream& item);
 
 // Borrows from the annotated item, which outlives it.
 struct Context {

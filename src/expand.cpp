@@ -22,11 +22,11 @@ Node* async_signature(Node& member) {
   return sig != nullptr && syntax::sig_async(*sig) != nullptr ? sig : nullptr;
 }
 
-void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
+void expand_trait(Item& item, bool is_local) {
+  Node& trait = item.node;
   Context context = Context::for_trait(trait);
-  context.edition = edition;
-  NameSet lifetime_names = collect_lifetime_names(trait);
-  context.lifetime_names = &lifetime_names;
+  context.edition = item.edition;
+  context.lifetime_names = &item.lifetime_names;
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
@@ -41,14 +41,14 @@ void expand_trait(Node& trait, syntax::Edition edition, bool is_local) {
   }
 }
 
-void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
+void expand_impl(Item& item, bool is_local) {
+  Node& impl = item.node;
   // Collected before any method is touched: a type written after a method
   // counts for it too.
   ImplTraitAssocTypes impl_traits = collect_impl_trait_assoc_types(impl);
   Context context = Context::for_impl(impl, impl_traits);
-  context.edition = edition;
-  NameSet lifetime_names = collect_lifetime_names(impl);
-  context.lifetime_names = &lifetime_names;
+  context.edition = item.edition;
+  context.lifetime_names = &item.lifetime_names;
   for (Node* member : syntax::item_members(impl)) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
@@ -63,9 +63,9 @@ void expand_impl(Node& impl, syntax::Edition edition, bool is_local) {
 
 void expand(Item& item, bool is_local) {
   if (item.kind == ItemKind::Trait) {
-    expand_trait(item.node, item.edition, is_local);
+    expand_trait(item, is_local);
   } else {
-    expand_impl(item.node, item.edition, is_local);
+    expand_impl(item, is_local);
   }
 }
 

@@ -131,9 +131,12 @@ bool parse_item_completely(const TokenBuffer& tokens, syntax::Edition edition, I
 // bare trait objects), since rustc has already accepted them in the user's
 // edition; the error reported is the first one.
 bool parse_item(const TokenBuffer& tokens, Item& out, Error& error) {
-  if (parse_item_completely(tokens, syntax::Edition::E2021, out, error)) return true;
   Error ignored;
-  return parse_item_completely(tokens, syntax::Edition::E2015, out, ignored);
+  if (!parse_item_completely(tokens, syntax::Edition::E2021, out, error) &&
+      !parse_item_completely(tokens, syntax::Edition::E2015, out, ignored))
+    return false;
+  out.lifetime_names = collect_lifetime_names(tokens.tokens());
+  return true;
 }
 
 void print_item(const Item& item, syntax::TokenStream& out) { syntax::print(item.node, out); }

@@ -6,6 +6,7 @@
 #include "../syntax/cst.hpp"
 #include "../syntax/cursor.hpp"
 #include "../syntax/parser.hpp"
+#include "context.hpp"
 
 namespace corvane {
 
@@ -20,6 +21,8 @@ struct Item {
   syntax::Node node;
   // The edition the item reads in: 2015 for one that reads only as 2015 code.
   syntax::Edition edition = syntax::Edition::E2021;
+  // The names of the lifetimes its tokens write (collect_lifetime_names).
+  NameSet lifetime_names;
 };
 
 // Parses the annotated item at the parser's cursor. On failure the error is
@@ -27,6 +30,7 @@ struct Item {
 void parse_item(syntax::Parser& p, Item& out);
 
 // Parses the whole stream as one annotated item, refusing leftover tokens.
+// The item's lifetime names are collected from the stream.
 bool parse_item(const syntax::TokenBuffer& tokens, Item& out, syntax::Error& error);
 
 // Appends the item's tokens to `out`.

@@ -68,7 +68,7 @@ TEST(Context, LifetimeNamesOfTheWholeItem) {
       "  async fn f<'b>(&'c self) -> &'d u8 { 'e: loop { m!('g, 'h'); } }\n"
       "  type T = for<'k> fn(&'k u8);\n"
       "}");
-  NameSet names = collect_lifetime_names(impl.node);
+  NameSet names = collect_lifetime_names(syntax::print(impl.node));
   for (const char* name : {"a", "static", "b", "c", "d", "e", "g", "k"}) EXPECT_TRUE(names.contains(name)) << name;
   for (const char* name : {"h", "f", "Tr", "S", "u8", "m"}) EXPECT_FALSE(names.contains(name)) << name;
 }
