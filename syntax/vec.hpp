@@ -93,15 +93,11 @@ class Vec {
   }
   void push_back(const T& item) { emplace_back(item); }
   void push_back(T&& item) { emplace_back(std::move(item)); }
+  // The growth is a call of its own, so that the common case is small
+  // enough for the build's -Og to inline.
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == capacity_) {
-      // The arguments may refer to an element, so they are used before the
-      // old elements move.
-      T item(std::forward<Args>(args)...);
-      reallocate(grown(size_ + 1));
-      return put(std::move(item));
-    }
+    if (size_ == capacity_) return grow_and_put(std::forward<Args>(args)...);
     return put(std::forward<Args>(args)...);
   }
   void pop_back() { data_[--size_].~T(); }
@@ -201,6 +197,14 @@ class Vec {
     T* slot = new (data_ + size_) T(std::forward<Args>(args)...);
     ++size_;
     return *slot;
+  }
+  template <class... Args>
+  T& grow_and_put(Args&&... args) {
+    // The arguments may refer to an element, so they are used before the
+    // old elements move.
+    T item(std::forward<Args>(args)...);
+    reallocate(grown(size_ + 1));
+    return put(std::move(item));
   }
   std::size_t grown(std::size_t need) const {
     std::size_t doubled = std::size_t{capacity_} * 2;
