@@ -28,7 +28,14 @@ void append_tokens(Node& out, const TokenStream& more) {
   for (const Token& t : more) out.push(t);
 }
 
-TokenStream token_if_present(const Token* token) { return token == nullptr ? TokenStream{} : TokenStream{*token}; }
+// The generated statements are built as the tokens they end as, each of the
+// macro's own tokens carrying `span`: what lexing their text at that span
+// would give (a punct before a hole stands alone).
+void push_ident(Node& out, std::string_view text, Span span) { out.push(syntax::make_ident(text, span)); }
+void push_punct(Node& out, char c, Span span) { out.push(syntax::make_punct(c, syntax::Spacing::Alone, span)); }
+void push_if_present(Node& out, const Token* token) {
+  if (token != nullptr) out.push(*token);
+}
 
 // The signature's argument `name` as the value of its binding statement: the
 // macro's use of it, placed where it is written (the signature's own copy is
@@ -70,20 +77,22 @@ class Bindings {
     }
   }
 
-  void statement(const syntax::Quote& stmt, bool is_last) {
+  // Starts a statement: the attributes it carries, and `let`.
+  Node& statement(bool is_last) {
     append_tokens(out_, cfgs_);
     if (is_last) append_tokens(out_, lint_levels_);
-    append_quoted(out_, stmt);
+    push_ident(out_, "let", call_site());
+    return out_;
   }
 
   // `let [mut] name = value;`
   void let(const Token* mut_keyword, const Token& name, const Token& value, bool is_last) {
-    static const syntax::Template let_template("let #mut #name = #value;");
-    statement(syntax::Quote(let_template)
-                  .with("mut", token_if_present(mut_keyword))
-                  .with("name", name)
-                  .with("value", value),
-              is_last);
+    Node& out = statement(is_last);
+    push_if_present(out, mut_keyword);
+    out.push(name);
+    push_punct(out, '=', call_site());
+    out.push(value);
+    push_punct(out, ';', call_site());
   }
 
  private:
@@ -96,8 +105,12 @@ class Bindings {
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
 void receiver_binding(Node& receiver, Node& out) {
-  static const syntax::Template receiver_template("let _ = &#self;");
-  append_quoted(out, syntax::Quote(receiver_template).with("self", *syntax::self_token(receiver)));
+  push_ident(out, "let", call_site());
+  push_ident(out, "_", call_site());
+  push_punct(out, '=', call_site());
+  push_punct(out, '&', call_site());
+  out.push(*syntax::self_token(receiver));
+  push_punct(out, ';', call_site());
 }
 
 // Whether the body names `name` anywhere, inside macro invocations too.
@@ -128,14 +141,16 @@ void ident_binding(Node& pat, const Node& body, Bindings& out) {
   // written to see a reference; the reference is taken here instead, to the
   // future's own variable, which lives until the body ends. That variable is
   // the macro's, so that no lint takes the reference for a shadow of it.
-  static const syntax::Template ref_template("let #name = &#mut #owned;");
+  // `let name = &[mut] owned;`
   Token owned = argument(name);
   out.let(mut_keyword, owned, owned, false);
-  out.statement(syntax::Quote(ref_template)
-                    .with("mut", token_if_present(mut_keyword))
-                    .with("name", binding_name(name, body))
-                    .with("owned", owned),
-                true);
+  Node& stmt = out.statement(true);
+  stmt.push(binding_name(name, body));
+  push_punct(stmt, '=', call_site());
+  push_punct(stmt, '&', call_site());
+  push_if_present(stmt, mut_keyword);
+  stmt.push(owned);
+  push_punct(stmt, ';', call_site());
 }
 
 // The argument becomes a variable of the future before the pattern takes it
@@ -145,8 +160,13 @@ void pattern_binding(Node& pat, size_t index, Bindings& out) {
   Token mut_keyword = syntax::make_ident("mut", call_site());
   bool binds_parts = !pat.is(NodeKind::PatWild);
   out.let(binds_by_ref_mut(pat) ? &mut_keyword : nullptr, positional, positional, !binds_parts);
-  static const syntax::Template pattern_template("let #pat = #n;");
-  if (binds_parts) out.statement(syntax::Quote(pattern_template).with("pat", pat).with("n", positional), true);
+  if (!binds_parts) return;
+  // `let PAT = positional;`
+  Node& stmt = out.statement(true);
+  syntax::for_each_token(pat, [&](const Token& t) { stmt.push(t); });
+  push_punct(stmt, '=', call_site());
+  stmt.push(positional);
+  push_punct(stmt, ';', call_site());
 }
 
 // Appends the binding statements of a typed parameter: none for one the
@@ -205,15 +225,26 @@ TokenStream impl_trait_inferred(const Node& type) {
 // at the written return type.
 // `room_after`: room to make at once for what follows the guard.
 void return_type_guard(const Node& written, size_t room_after, Node& out) {
-  static const syntax::Template guard_template(
-      "if let ::core::option::Option::Some(#ret) = ::core::option::Option::None::<#r2> { #return #ret; }");
+  static const syntax::Template if_let_some("if let ::core::option::Option::Some");
+  static const syntax::Template eq_none("= ::core::option::Option::None::<");
   TokenStream r2 = impl_trait_inferred(written);
   Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
-  out.children.reserve(out.children.size() + guard_template.tokens().size() + r2.size() + room_after);
-  append_quoted(out, syntax::Quote(guard_template)
-                         .with("r2", std::move(r2))
-                         .with("ret", syntax::make_ident("__ret", at))
-                         .with("return", syntax::make_ident("return", at)));
+  Token ret = syntax::make_ident("__ret", at);
+  // The template's tokens, the type's, `__ret` twice and `return`.
+  size_t own = if_let_some.tokens().size() + eq_none.tokens().size() + 7;
+  out.children.reserve(out.children.size() + own + r2.size() + 3 + room_after);
+  push_template(out, if_let_some, call_site());
+  out.push(syntax::make_open(Delimiter::Parenthesis, call_site()));
+  out.push(ret);
+  out.push(syntax::make_close(Delimiter::Parenthesis, call_site()));
+  push_template(out, eq_none, call_site());
+  append_tokens(out, r2);
+  push_punct(out, '>', call_site());
+  out.push(syntax::make_open(Delimiter::Brace, call_site()));
+  push_ident(out, "return", at);
+  out.push(ret);
+  push_punct(out, ';', call_site());
+  out.push(syntax::make_close(Delimiter::Brace, call_site()));
 }
 
 // `if false { return; }`: the same for a method without a return type, at
@@ -221,10 +252,14 @@ void return_type_guard(const Node& written, size_t room_after, Node& out) {
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
 void unit_return_guard(Span params_end, size_t room_after, Node& out) {
-  static const syntax::Template guard_template("if false { #return; }");
-  out.children.reserve(out.children.size() + guard_template.tokens().size() + room_after);
-  append_quoted(out, syntax::Quote(guard_template, syntax::resolved_at_mixed_site(params_end))
-                         .with("return", syntax::make_ident("return", params_end)));
+  Span span = syntax::resolved_at_mixed_site(params_end);
+  out.children.reserve(out.children.size() + 6 + room_after);
+  push_ident(out, "if", span);
+  push_ident(out, "false", span);
+  out.push(syntax::make_open(Delimiter::Brace, span));
+  push_ident(out, "return", params_end);
+  push_punct(out, ';', span);
+  out.push(syntax::make_close(Delimiter::Brace, span));
 }
 
 // `Self::Name` for an associated type `Name` of the set.
