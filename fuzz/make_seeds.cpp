@@ -41,9 +41,9 @@ void write_seed(const std::string& dir, const std::string& bytes) {
 class TraitsAndImpls : public syntax::ConstWalker {
  public:
   explicit TraitsAndImpls(const std::string& dir) : dir_(dir) {}
-  void visit_Trait(const Node& n) override { seed(n); }
-  void visit_Impl(const Node& n) override {
-    seed(n);
+  void visit_node(const Node& n) override {
+    if (n.is(NodeKind::Trait)) return seed(n);
+    if (n.is(NodeKind::Impl)) seed(n);
     descend(n);
   }
 

@@ -207,8 +207,12 @@ class ImplTraitInferred : public syntax::BoundedWalker {
   TokenStream tokens;
 
   void visit_token(Token& token) override { tokens.push_back(token); }
-  void visit_TypeImplTrait(Node& node) override {
-    tokens.push_back(syntax::make_ident("_", node.find_keyword("impl")->span));
+  void visit_node(Node& node) override {
+    if (node.is(NodeKind::TypeImplTrait)) {
+      tokens.push_back(syntax::make_ident("_", node.find_keyword("impl")->span));
+    } else {
+      BoundedWalker::visit_node(node);
+    }
   }
 };
 

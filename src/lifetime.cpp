@@ -51,7 +51,29 @@ void CollectLifetimes::visit_opt_lifetime(Node& owner) {
   }
 }
 
-void CollectLifetimes::visit_SelfParam(Node& node) {
+void CollectLifetimes::visit_node(Node& node) {
+  switch (node.kind) {
+    case NodeKind::SelfParam:
+      return visit_self_param(node);
+    case NodeKind::TypeRef:
+      return visit_type_ref(node);
+    case NodeKind::LifetimeArg:
+      if (Node* lifetime = node.find(NodeKind::Lifetime)) visit_lifetime(*lifetime);
+      return;
+    case NodeKind::TypeDynTrait:
+      return visit_dyn_trait(node);
+    case NodeKind::TypeImplTrait:
+      saw_impl_trait = true;
+      return walk_children(node);
+    case NodeKind::TypeFnPtr:
+    case NodeKind::ParenArgs:
+      return walk_higher_ranked(node);
+    default:
+      return BoundedWalker::visit_node(node);
+  }
+}
+
+void CollectLifetimes::visit_self_param(Node& node) {
   if (Node* type = syntax::self_type(node)) {
     walk_node(*type);
   } else if (syntax::self_amp(node) != nullptr) {
@@ -59,30 +81,18 @@ void CollectLifetimes::visit_SelfParam(Node& node) {
   }
 }
 
-void CollectLifetimes::visit_TypeRef(Node& node) {
+void CollectLifetimes::visit_type_ref(Node& node) {
   visit_opt_lifetime(node);
   if (Node* referent = syntax::inner_type(node)) walk_node(*referent);
 }
 
-void CollectLifetimes::visit_LifetimeArg(Node& node) {
-  if (Node* lifetime = node.find(NodeKind::Lifetime)) visit_lifetime(*lifetime);
-}
-
-void CollectLifetimes::visit_TypeDynTrait(Node& node) {
+void CollectLifetimes::visit_dyn_trait(Node& node) {
   for (Node* bound : syntax::child_nodes(node)) {
     Node* lifetime = bound->is(NodeKind::LifetimeBound) ? bound->find(NodeKind::Lifetime) : nullptr;
     if (lifetime != nullptr && syntax::lifetime_name(*lifetime) == "_") visit_lifetime(*lifetime);
   }
   walk_children(node);
 }
-
-void CollectLifetimes::visit_TypeImplTrait(Node& node) {
-  saw_impl_trait = true;
-  walk_children(node);
-}
-
-void CollectLifetimes::visit_TypeFnPtr(Node& node) { walk_higher_ranked(node); }
-void CollectLifetimes::visit_ParenArgs(Node& node) { walk_higher_ranked(node); }
 
 void CollectLifetimes::walk_higher_ranked(Node& node) {
   ++higher_ranked_;
@@ -104,27 +114,31 @@ void parenthesize_impl_trait(Element& slot, Span at) {
   *slot.node() = std::move(paren);
 }
 
-void AddLifetimeToImplTrait::visit_TypeRef(Node& node) {
-  if (Element* referent = syntax::inner_type_slot(node)) parenthesize_impl_trait(*referent, syntax::type_sigil(node)->span);
-  walk_children(node);
-}
-
-void AddLifetimeToImplTrait::visit_TypePtr(Node& node) { visit_TypeRef(node); }
-
-void AddLifetimeToImplTrait::visit_TypeFnPtr(Node& node) {
-  if (Node* ret = syntax::sig_ret(node)) {
-    if (Element* type = syntax::ret_type_slot(*ret)) parenthesize_impl_trait(*type, syntax::ret_arrow(*ret)->span);
+void AddLifetimeToImplTrait::visit_node(Node& node) {
+  switch (node.kind) {
+    case NodeKind::TypeRef:
+    case NodeKind::TypePtr:
+      if (Element* referent = syntax::inner_type_slot(node)) parenthesize_impl_trait(*referent, syntax::type_sigil(node)->span);
+      return walk_children(node);
+    case NodeKind::TypeFnPtr:
+      if (Node* ret = syntax::sig_ret(node)) {
+        if (Element* type = syntax::ret_type_slot(*ret)) parenthesize_impl_trait(*type, syntax::ret_arrow(*ret)->span);
+      }
+      return walk_children(node);
+    case NodeKind::TypeImplTrait:
+      add_bound(node);
+      return walk_children(node);
+    default:
+      return BoundedWalker::visit_node(node);
   }
-  walk_children(node);
 }
 
-void AddLifetimeToImplTrait::visit_TypeImplTrait(Node& node) {
-  Span s = syntax::generated_at(node.children.front().token().span);  // at the `impl` keyword
+void AddLifetimeToImplTrait::add_bound(Node& impl_trait) {
+  Span s = syntax::generated_at(impl_trait.children.front().token().span);  // at the `impl` keyword
   Node bound(NodeKind::LifetimeBound);
   bound.push(syntax::make_lifetime(future_, s));
-  syntax::insert_child(node, 1, Element(std::move(bound)));
-  syntax::insert_child(node, 2, Element(syntax::make_punct('+', syntax::Spacing::Alone, s)));
-  walk_children(node);
+  syntax::insert_child(impl_trait, 1, Element(std::move(bound)));
+  syntax::insert_child(impl_trait, 2, Element(syntax::make_punct('+', syntax::Spacing::Alone, s)));
 }
 
 bool AddLifetimeToImplTrait::skips(const Node& node) const { return node.is(syntax::Category::Expr); }

@@ -55,21 +55,18 @@ class CollectLifetimes : public syntax::BoundedWalker {
   // fresh name carrying the `&`'s span when empty, else as visit_lifetime.
   void visit_opt_lifetime(syntax::Node& owner);
 
-  void visit_SelfParam(syntax::Node& node) override;
-  void visit_TypeRef(syntax::Node& node) override;
-  void visit_LifetimeArg(syntax::Node& node) override;
-  void visit_TypeFnPtr(syntax::Node& node) override;
-  void visit_ParenArgs(syntax::Node& node) override;
-  // `dyn Trait + '_` in a parameter is an elided lifetime like `&T`'s: it
-  // gets a name, or the future could not hold the object. Named lifetime
-  // bounds are left alone.
-  void visit_TypeDynTrait(syntax::Node& node) override;
-  void visit_TypeImplTrait(syntax::Node& node) override;
+  void visit_node(syntax::Node& node) override;
 
  protected:
   bool skips(const syntax::Node& node) const override;
 
  private:
+  void visit_self_param(syntax::Node& node);
+  void visit_type_ref(syntax::Node& node);
+  // `dyn Trait + '_` in a parameter is an elided lifetime like `&T`'s: it
+  // gets a name, or the future could not hold the object. Named lifetime
+  // bounds are left alone.
+  void visit_dyn_trait(syntax::Node& node);
   // How many function-pointer types and `Fn` sugar argument lists enclose
   // the current node.
   int higher_ranked_ = 0;
@@ -88,15 +85,14 @@ class AddLifetimeToImplTrait : public syntax::BoundedWalker {
   // `future` outlives the walker.
   explicit AddLifetimeToImplTrait(std::string_view future = kFutureLifetime) : future_(future) {}
 
-  void visit_TypeRef(syntax::Node& node) override;
-  void visit_TypePtr(syntax::Node& node) override;
-  void visit_TypeFnPtr(syntax::Node& node) override;
-  void visit_TypeImplTrait(syntax::Node& node) override;
+  void visit_node(syntax::Node& node) override;
 
  protected:
   bool skips(const syntax::Node& node) const override;
 
  private:
+  // `'future +` in front of the bounds of an `impl Trait`.
+  void add_bound(syntax::Node& impl_trait);
   std::string_view future_;
 };
 

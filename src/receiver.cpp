@@ -48,18 +48,31 @@ bool has_self_in_token_stream(const TokenStream& tokens) { return contains_ident
 
 // ---- HasSelf ------------------------------------------------------------------
 
-void HasSelf::visit_SelfParam(Node&) { found = true; }
+void HasSelf::visit_node(Node& node) {
+  switch (node.kind) {
+    case NodeKind::SelfParam:
+      found = true;
+      return;
+    case NodeKind::ExprPath:
+    case NodeKind::PatPath:
+    case NodeKind::TypePath:
+      return test_path(node);
+    case NodeKind::MacroCall:
+      return test_macro_call(node);
+    // An attribute's arguments are the attribute's business, whatever their form.
+    case NodeKind::AttrArgs:
+      return;
+    default:
+      return BoundedWalker::visit_node(node);
+  }
+}
 
 void HasSelf::test_path(Node& node) {
   found = found || first_segment_is_self(node);
   walk_children(node);
 }
 
-void HasSelf::visit_ExprPath(Node& node) { test_path(node); }
-void HasSelf::visit_PatPath(Node& node) { test_path(node); }
-void HasSelf::visit_TypePath(Node& node) { test_path(node); }
-
-void HasSelf::visit_MacroCall(Node& node) {
+void HasSelf::test_macro_call(Node& node) {
   if (found) return;
   TokenStream body = macro_body(node);
   if (!contains_fn(body)) found = found || has_self_in_token_stream(body);
@@ -85,17 +98,17 @@ bool has_self_in_block(Node& block) {
 
 // ---- HasMutPat -------------------------------------------------------------------
 
-void HasMutPat::visit_PatIdent(Node& node) {
-  if (const Token* mut = syntax::pat_ident_mut(node)) {
-    mut_token = syntax::make_ident("mut", mut->span);
-    return;
+void HasMutPat::visit_node(Node& node) {
+  const Token* mut = nullptr;
+  if (node.is(NodeKind::PatIdent)) {
+    mut = syntax::pat_ident_mut(node);
+  } else if (node.is(NodeKind::PatField)) {
+    // A shorthand field `S { mut a }` is a binding written inside the field.
+    mut = node.find_keyword("mut");
+  } else {
+    return BoundedWalker::visit_node(node);
   }
-  walk_children(node);
-}
-
-// A shorthand field `S { mut a }` is a binding written inside the field.
-void HasMutPat::visit_PatField(Node& node) {
-  if (const Token* mut = node.find_keyword("mut")) {
+  if (mut != nullptr) {
     mut_token = syntax::make_ident("mut", mut->span);
     return;
   }
@@ -115,13 +128,15 @@ class HasRefMutBinding : public syntax::BoundedWalker {
  public:
   bool found = false;
 
-  void visit_PatIdent(Node& node) override {
-    found = found || (syntax::pat_ident_ref(node) != nullptr && syntax::pat_ident_mut(node) != nullptr);
-    walk_children(node);
-  }
-  // A shorthand field `S { ref mut a }` is a binding written inside the field.
-  void visit_PatField(Node& node) override {
-    found = found || (node.find_keyword("ref") != nullptr && node.find_keyword("mut") != nullptr);
+  void visit_node(Node& node) override {
+    if (node.is(NodeKind::PatIdent)) {
+      found = found || (syntax::pat_ident_ref(node) != nullptr && syntax::pat_ident_mut(node) != nullptr);
+    } else if (node.is(NodeKind::PatField)) {
+      // A shorthand field `S { ref mut a }` is a binding written inside the field.
+      found = found || (node.find_keyword("ref") != nullptr && node.find_keyword("mut") != nullptr);
+    } else {
+      return BoundedWalker::visit_node(node);
+    }
     walk_children(node);
   }
 

@@ -23,19 +23,14 @@ class HasSelf : public syntax::BoundedWalker {
  public:
   bool found = false;
 
-  void visit_SelfParam(syntax::Node& node) override;
-  void visit_ExprPath(syntax::Node& node) override;
-  void visit_PatPath(syntax::Node& node) override;
-  void visit_TypePath(syntax::Node& node) override;
-  void visit_MacroCall(syntax::Node& node) override;
-  // An attribute's arguments are the attribute's business, whatever their form.
-  void visit_AttrArgs(syntax::Node&) override {}
+  void visit_node(syntax::Node& node) override;
 
  protected:
   bool skips(const syntax::Node& node) const override;
 
  private:
   void test_path(syntax::Node& node);
+  void test_macro_call(syntax::Node& node);
 };
 
 // The signature has a receiver or mentions `Self`.
@@ -49,8 +44,7 @@ class HasMutPat : public syntax::BoundedWalker {
  public:
   syntax::Opt<syntax::Token> mut_token;
 
-  void visit_PatIdent(syntax::Node& node) override;
-  void visit_PatField(syntax::Node& node) override;
+  void visit_node(syntax::Node& node) override;
 };
 
 syntax::Opt<syntax::Token> mut_pat(syntax::Node& pattern);

@@ -16,7 +16,9 @@ inline constexpr int kMaxWalkDepth = 8 * kMaxDepth;
 class BoundedWalker : public Walker {
  public:
   // Every kind's default: the node's children, unless `skips` turns it down.
-  void visit_default(Node& node) override { walk(node); }
+  void visit_node(Node& node) override {
+    if (!skips(node)) walk_children(node);
+  }
 
  protected:
   // Visits the children of `node` one level deeper, or nothing once the walk
@@ -27,9 +29,6 @@ class BoundedWalker : public Walker {
   void walk_node(Node& node);
 
  private:
-  void walk(Node& node) {
-    if (!skips(node)) walk_children(node);
-  }
   int depth_ = 0;
 };
 

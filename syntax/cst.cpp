@@ -285,20 +285,11 @@ void walk_links(W& walker, LinkStack<N>& links, N& link) {
   }
 }
 
-// A table of handlers rather than a switch: one indirect call to compile
-// instead of a case for each kind.
 void Walker::visit(Node& node) {
-  static constexpr void (Walker::*kHandlers[])(Node&) = {
-#define CORVANE_NODE(kind, category) &Walker::visit_##kind,
-#define CORVANE_LINK(kind, category) nullptr,
-#include "nodes.def"
-#undef CORVANE_LINK
-#undef CORVANE_NODE
-  };
   if (is_link(node.kind)) {
     visit_link(node);
   } else {
-    (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+    visit_node(node);
   }
 }
 
@@ -316,17 +307,10 @@ void Walker::descend(Node& node) {
 }
 
 void ConstWalker::visit(const Node& node) {
-  static constexpr void (ConstWalker::*kHandlers[])(const Node&) = {
-#define CORVANE_NODE(kind, category) &ConstWalker::visit_##kind,
-#define CORVANE_LINK(kind, category) nullptr,
-#include "nodes.def"
-#undef CORVANE_LINK
-#undef CORVANE_NODE
-  };
   if (is_link(node.kind)) {
     visit_link(node);
   } else {
-    (this->*kHandlers[static_cast<size_t>(node.kind)])(node);
+    visit_node(node);
   }
 }
 

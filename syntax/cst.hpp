@@ -163,33 +163,28 @@ using LinkStack = SmallStack<LinkStep<N>, 32>;
 template <class W, class N>
 void walk_links(W& walker, LinkStack<N>& links, N& link);
 
-// Mutable walker. visit() dispatches on the node's kind to visit_<Kind>, whose
-// default is descend(): every child in order, nodes through visit() and tokens
-// through visit_token(). A walker overrides only the kinds it cares about and
-// calls descend() itself where it wants to go on below them.
+// Mutable walker. visit() hands every node to visit_node(), whose default is
+// descend() unless skips() turns the node down: every child in order, nodes
+// through visit() and tokens through visit_token(). A walker overrides
+// visit_node() with a switch on the kinds it cares about, hands every other
+// kind to its base's visit_node(), and calls descend() itself where it wants
+// to go on below a kind it handles. One handler for all kinds rather than one
+// per kind: a table of a hundred and more defaults would be compiled again in
+// every unit that defines a walker.
 //
-// Links of chains have no handler: a walker sees their parts through the
-// handlers of the parts' kinds and visit_token, in the same order, and keeps
-// out of a link only through skips(). So a chain of any length is walked in a
-// loop, with no stack per link.
+// Links of chains are not handed to visit_node(): a walker sees their parts
+// through visit_node() and visit_token(), in the same order, and keeps out of
+// a link only through skips(). So a chain of any length is walked in a loop,
+// with no stack per link.
 class Walker {
  public:
   virtual ~Walker() = default;
   void visit(Node& node);
   void descend(Node& node);
   virtual void visit_token(Token&) {}
-  // What the handler of every kind does unless overridden. A walker that
-  // changes the default for all kinds overrides this one function rather
-  // than a whole table of them, each compiled in every unit using it.
-  virtual void visit_default(Node& node) {
+  virtual void visit_node(Node& node) {
     if (!skips(node)) descend(node);
   }
-#define CORVANE_NODE(kind, category) \
-  virtual void visit_##kind(Node& node) { visit_default(node); }
-#define CORVANE_LINK(kind, category)
-#include "nodes.def"
-#undef CORVANE_LINK
-#undef CORVANE_NODE
 
  protected:
   // Kinds a walker never looks into by default (nested items, expressions, …).
@@ -211,15 +206,9 @@ class ConstWalker {
   void visit(const Node& node);
   void descend(const Node& node);
   virtual void visit_token(const Token&) {}
-  virtual void visit_default(const Node& node) {
+  virtual void visit_node(const Node& node) {
     if (!skips(node)) descend(node);
   }
-#define CORVANE_NODE(kind, category) \
-  virtual void visit_##kind(const Node& node) { visit_default(node); }
-#define CORVANE_LINK(kind, category)
-#include "nodes.def"
-#undef CORVANE_LINK
-#undef CORVANE_NODE
 
  protected:
   virtual bool skips(const Node&) const { return false; }

@@ -32,6 +32,15 @@ class Finder : public syntax::ConstWalker {
  public:
   std::vector<AttributedItem> found;
 
+  void visit_node(const Node& node) override {
+    if (node.is(syntax::Category::Item)) {
+      visit_item(node);
+    } else {
+      descend(node);
+    }
+  }
+
+ private:
   void visit_item(const Node& item) {
     for (const syntax::Element& e : item.children) {
       if (!e.is_node() || !e.node()->is(NodeKind::Attr) || !names_the_attribute(*e.node())) continue;
@@ -51,30 +60,22 @@ class Finder : public syntax::ConstWalker {
     }
     descend(item);
   }
-
-#define CORVANE_NODE(kind, category) CORVANE_ITEM_##category(kind)
-#define CORVANE_ITEM_Item(kind) \
-  void visit_##kind(const Node& node) override { visit_item(node); }
-#define CORVANE_ITEM_Expr(kind)
-#define CORVANE_ITEM_Type(kind)
-#define CORVANE_ITEM_Pat(kind)
-#define CORVANE_ITEM_Stmt(kind)
-#define CORVANE_ITEM_Other(kind)
-#include "nodes.def"
-#undef CORVANE_ITEM_Other
-#undef CORVANE_ITEM_Stmt
-#undef CORVANE_ITEM_Pat
-#undef CORVANE_ITEM_Type
-#undef CORVANE_ITEM_Expr
-#undef CORVANE_ITEM_Item
-#undef CORVANE_NODE
 };
 
 class ImportFinder : public syntax::ConstWalker {
  public:
   std::vector<syntax::Span> found;
 
-  void visit_Use(const Node& use) override {
+  void visit_node(const Node& node) override {
+    if (node.is(NodeKind::Use)) {
+      visit_use(node);
+    } else {
+      descend(node);
+    }
+  }
+
+ private:
+  void visit_use(const Node& use) {
     const Node* tree = use.find(NodeKind::UseTree);
     if (tree == nullptr) return;
     // The first name of the path, after a leading `::`.

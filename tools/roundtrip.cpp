@@ -93,10 +93,17 @@ size_t count_tokens(const Node& n) {
 class RawNodes : public ConstWalker {
  public:
   RawNodes(const std::string& path, const SourceMap& map) : path_(path), map_(map) {}
-  void visit_Verbatim(const Node& n) override { report(n); }
-  void visit_TypeVerbatim(const Node& n) override { report(n); }
-  void visit_PatVerbatim(const Node& n) override { report(n); }
-  void visit_ExprVerbatim(const Node& n) override { report(n); }
+  void visit_node(const Node& n) override {
+    switch (n.kind) {
+      case NodeKind::Verbatim:
+      case NodeKind::TypeVerbatim:
+      case NodeKind::PatVerbatim:
+      case NodeKind::ExprVerbatim:
+        return report(n);
+      default:
+        return descend(n);
+    }
+  }
 
  private:
   void report(const Node& n) {

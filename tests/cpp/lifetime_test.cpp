@@ -94,7 +94,8 @@ TEST(CollectLifetimes, CreatedLifetimesTakeTheSpanOfWhatTheyReplaceOrFollow) {
   std::vector<std::string> at;
   struct Spans : syntax::Walker {
     std::vector<syntax::Span> seen;
-    void visit_Lifetime(Node& n) override {
+    void visit_node(Node& n) override {
+      if (!n.is(syntax::NodeKind::Lifetime)) return descend(n);
       for (auto& e : n.children) seen.push_back(e.token().span);
     }
   } spans;
