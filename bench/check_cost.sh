@@ -5,10 +5,11 @@
 #   corvane       the items carry #[corvane];
 #   by hand       the same items written out as the attribute expands them:
 #                 the floor of #[corvane];
-#   syn           the items carry an attribute built on syn that only parses
-#                 the item and prints it back (async fn kept as written);
+#   syn2, syn3    the items carry an attribute built on syn (2.x, and the
+#                 newest major) that only parses the item and prints it back
+#                 (async fn kept as written);
 #   no attribute  the items as written, native async fn in traits: the floor
-#                 of the syn attribute, whose output is exactly this.
+#                 of the syn attributes, whose output is exactly this.
 # Each macro's own cost is its crate's time above its own floor.
 # Dependencies are built first; the timed runs take the four crates in turn,
 # so that a drift in the machine's speed touches all of them alike, and each
@@ -62,14 +63,17 @@ TOML
   } >"$dir/src/lib.rs"
 }
 
-bench/syn_identity_crate.sh "$work/identity"
-
 make_crate corvane "corvane = { path = \"$root\" }" "corvane::corvane" annotated
 make_crate by-hand "" "" expanded
-make_crate syn "identity = { path = \"$work/identity\" }" "identity::identity" annotated
+syns=()
+for major in ${SYN_MAJORS:-2 3}; do
+  bench/syn_identity_crate.sh "$work/identity$major" "$major"
+  make_crate "syn$major" "identity = { path = \"$work/identity$major\" }" "identity::identity" annotated
+  syns+=("syn$major")
+done
 make_crate no-attribute "" none annotated
 
-variants=(corvane by-hand syn no-attribute)
+variants=(corvane by-hand "${syns[@]}" no-attribute)
 for v in "${variants[@]}"; do
   (cd "$work/$v" && cargo check -q 2>/dev/null) || { echo "cargo check failed in $v" >&2; (cd "$work/$v" && cargo check); exit 1; }
 done
@@ -89,11 +93,13 @@ if [ -n "${INSTRUCTIONS:-}" ]; then
   declare -A ir
   for v in "${variants[@]}"; do ir[$v]=$(count_check "$v"); done
   corvane_ir=$((ir[corvane] - ir[by-hand]))
-  syn_ir=$((ir[syn] - ir[no-attribute]))
   echo "instructions of one check of $(cat "$work"/gen/items/*.rs | grep -c 'async fn') async methods, in millions"
   for v in "${variants[@]}"; do printf '  %-34s %8d\n' "$v" $((ir[$v] / 1000000)); done
-  printf '  own cost: corvane %d, syn %d; corvane / syn %.2f\n' $((corvane_ir / 1000000)) $((syn_ir / 1000000)) \
-    "$(echo "$corvane_ir / $syn_ir" | bc -l)"
+  for s in "${syns[@]}"; do
+    syn_ir=$((ir[$s] - ir[no-attribute]))
+    printf '  own cost: corvane %d, %s %d; corvane / %s %.2f\n' $((corvane_ir / 1000000)) "$s" $((syn_ir / 1000000)) \
+      "$s" "$(echo "$corvane_ir / $syn_ir" | bc -l)"
+  done
   exit 0
 fi
 
@@ -118,21 +124,26 @@ for v in "${variants[@]}"; do med[$v]=$(printf '%s\n' ${times[$v]} | median); do
 
 methods=$(cat "$work"/gen/items/*.rs | grep -c 'async fn')
 corvane_cost=$(echo "${med[corvane]} - ${med[by-hand]}" | bc -l)
-syn_cost=$(echo "${med[syn]} - ${med[no-attribute]}" | bc -l)
 shape=$([ -n "${WIDE:-}" ] && echo "one trait" || echo "$traits traits")
 echo "cargo check of $shape with $methods async methods (median of $runs runs)"
-printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}" \
-  "syn identity attribute" "${med[syn]}" "no attribute (its floor)" "${med[no-attribute]}"
-printf '  own cost: corvane %.2f s (#[corvane] - by hand)    syn %.2f s (syn - no attribute)\n' "$corvane_cost" "$syn_cost"
+printf '  %-34s %6.2f s\n' "#[corvane]" "${med[corvane]}" "written out by hand (its floor)" "${med[by-hand]}"
+for s in "${syns[@]}"; do printf '  %-34s %6.2f s\n' "$s identity attribute" "${med[$s]}"; done
+printf '  %-34s %6.2f s\n' "no attribute (its floor)" "${med[no-attribute]}"
+printf '  own cost: corvane %.2f s (#[corvane] - by hand)\n' "$corvane_cost"
 # The largest process of one more check of each crate (the compiler).
 peak_mb() {
   touch "$work/$1/src/lib.rs"
   (cd "$work/$1" && /usr/bin/time -f '%M' cargo check -q 2>&1 >/dev/null | tail -1) | awk '{ print int($1 / 1024) }'
 }
-printf '  peak memory: #[corvane] %d MB, by hand %d MB, syn %d MB, no attribute %d MB\n' "$(peak_mb corvane)" \
-  "$(peak_mb by-hand)" "$(peak_mb syn)" "$(peak_mb no-attribute)"
-if [ "$(echo "$syn_cost > 0" | bc -l)" = 1 ]; then
-  printf '  corvane cost / syn cost %.2f\n' "$(echo "$corvane_cost / $syn_cost" | bc -l)"
-else
-  echo "  corvane cost / syn cost: n/a (the syn attribute cost nothing measurable)"
-fi
+printf '  peak memory: #[corvane] %d MB, by hand %d MB' "$(peak_mb corvane)" "$(peak_mb by-hand)"
+for s in "${syns[@]}"; do printf ', %s %d MB' "$s" "$(peak_mb "$s")"; done
+printf ', no attribute %d MB\n' "$(peak_mb no-attribute)"
+for s in "${syns[@]}"; do
+  syn_cost=$(echo "${med[$s]} - ${med[no-attribute]}" | bc -l)
+  if [ "$(echo "$syn_cost > 0" | bc -l)" = 1 ]; then
+    printf '  own cost: %s %.2f s (%s - no attribute); corvane / %s %.2f\n' "$s" "$syn_cost" "$s" "$s" \
+      "$(echo "$corvane_cost / $syn_cost" | bc -l)"
+  else
+    echo "  corvane cost / $s cost: n/a (the $s attribute cost nothing measurable)"
+  fi
+done

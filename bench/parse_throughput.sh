@@ -5,6 +5,7 @@
 #   bench/parse_throughput.sh [ROUNDS]              both optimised
 #   AS_BUILT=1 bench/parse_throughput.sh [ROUNDS]   as the macro runs: the core
 #     as build.rs builds it (cargo's archive), syn at opt-level 0
+# Against syn 2.x and the newest major (SYN_MAJORS="2 3" by default).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/build/bench"
@@ -13,22 +14,36 @@ mkdir -p "$out"
 
 "$root/tests/corpus.sh" --list-only "$out/files.txt" 2>/dev/null
 
+# syn-parse as committed uses syn 2.x; each other major gets a copy of it.
+syn_crate() {  # major: the manifest of syn-parse on that major
+  if [ "$1" = 2 ]; then echo "$root/bench/syn-parse/Cargo.toml"; return; fi
+  local dir="$out/syn-parse-$1"
+  mkdir -p "$dir"
+  cp -r "$root/bench/syn-parse/src" "$dir/"
+  sed -E 's/^syn = \{ version = "2"/syn = { version = "'"$1"'"/' "$root/bench/syn-parse/Cargo.toml" >"$dir/Cargo.toml"
+  echo "$dir/Cargo.toml"
+}
+
 if [ -n "${AS_BUILT:-}" ]; then
   archive=$("$root/bench/core_archive.sh" "$root" "$out/core-target")
   c++ -std=c++20 -O1 -I"$root/syntax" -o "$out/parse_throughput_as_built" "$root/bench/parse_throughput.cpp" "$archive"
-  cargo build --quiet --manifest-path "$root/bench/syn-parse/Cargo.toml" --target-dir "$out/syn-target"
   ours_bin="$out/parse_throughput_as_built"
-  theirs_bin="$out/syn-target/debug/syn-parse"
+  profile=debug
 else
   "$root/tools/cmake-release" corvane_parse_throughput
-  cargo build --quiet --release --manifest-path "$root/bench/syn-parse/Cargo.toml" --target-dir "$out/syn-target"
   ours_bin="$root/build-release/corvane_parse_throughput"
-  theirs_bin="$out/syn-target/release/syn-parse"
+  profile=release
 fi
 
 ours="$("$ours_bin" "$out/files.txt" "$rounds")"
-theirs="$("$theirs_bin" "$out/files.txt" "$rounds")"
 echo "$ours"
-echo "$theirs"
 rate() { sed -E 's/.* ([0-9.]+) MB\/s$/\1/' <<<"$1"; }
-awk -v a="$(rate "$ours")" -v b="$(rate "$theirs")" 'BEGIN { printf "ratio: %.2fx (corvane / syn)\n", a / b }'
+for major in ${SYN_MAJORS:-2 3}; do
+  manifest=$(syn_crate "$major")
+  target="$out/syn-target-$major"
+  cargo build --quiet $([ "$profile" = release ] && echo --release) --manifest-path "$manifest" --target-dir "$target"
+  theirs="$("$target/$profile/syn-parse" "$out/files.txt" "$rounds")"
+  echo "${theirs/syn:/syn $major:}"
+  awk -v a="$(rate "$ours")" -v b="$(rate "$theirs")" -v m="$major" \
+    'BEGIN { printf "ratio: %.2fx (corvane / syn %s)\n", a / b, m }'
+done

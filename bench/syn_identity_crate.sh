@@ -2,11 +2,12 @@
 # Writes the baseline the benchmarks compare with into DIR: a proc-macro
 # crate `identity` on syn (features "full"), quote and proc-macro2 whose
 # attribute only parses the item and prints it back.
-#   bench/syn_identity_crate.sh DIR
+#   bench/syn_identity_crate.sh DIR [SYN_MAJOR]    (syn 2 by default)
 set -euo pipefail
-dir=${1:?usage: bench/syn_identity_crate.sh DIR}
+dir=${1:?usage: bench/syn_identity_crate.sh DIR [SYN_MAJOR]}
+major=${2:-2}
 mkdir -p "$dir/src"
-cat >"$dir/Cargo.toml" <<'TOML'
+cat >"$dir/Cargo.toml" <<TOML
 [package]
 name = "identity"
 version = "0.0.0"
@@ -17,7 +18,7 @@ publish = false
 proc-macro = true
 
 [dependencies]
-syn = { version = "2", features = ["full"] }
+syn = { version = "$major", features = ["full"] }
 quote = "1"
 proc-macro2 = "1"
 
