@@ -217,7 +217,7 @@ size_t count_tokens(const Node& node, int depth) {
 }
 
 void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
-void put_token(const Token**& out, const Token& t) { *out++ = &t; }
+inline void put_token(const Token**& out, const Token& t) { *out++ = &t; }
 
 template <class Out>
 void append_tokens(const Node& node, Out& out, int depth) {
@@ -247,9 +247,7 @@ void print_into(const Node& node, Out& out) {
 void print(const Node& node, TokenStream& out) { print_into(node, out); }
 // The addresses go straight into their room, made at once.
 void print(const Node& node, Vec<const Token*>& out) {
-  size_t at = out.size();
-  out.resize(at + count_tokens(node, 0));
-  const Token** next = out.data() + at;
+  const Token** next = out.extend(count_tokens(node, 0));
   append_tokens(node, next, 0);
 }
 

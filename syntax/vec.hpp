@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -112,14 +111,16 @@ class Vec {
   void resize(std::size_t n) {
     while (size_ > n) pop_back();
     reserve(n);
-    if constexpr (std::is_trivial_v<T>) {
-      // Value-initialised, the trivial elements the core keeps (numbers,
-      // pointers, plain records) are zero bytes.
-      if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
-      size_ = static_cast<std::uint32_t>(n);
-    } else {
-      while (size_ < n) put();
-    }
+    while (size_ < n) put();
+  }
+  // Room for `n` more elements of a trivial type at the end, counted at once
+  // and left for the caller to write: a fill of known size writes each
+  // element once.
+  T* extend(std::size_t n) requires std::is_trivial_v<T> {
+    reserve(size_ + n);
+    T* first = data_ + size_;
+    size_ = static_cast<std::uint32_t>(size_ + n);
+    return first;
   }
   void assign(std::size_t n, const T& value) {
     Vec filled;
