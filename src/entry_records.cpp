@@ -285,40 +285,53 @@ class RecordWriter {
 
 namespace {
 
-using GroupByHandle = std::pair<uint32_t, size_t>;  // (group-span handle, index of the input Open)
+// The input groups by the handle of their span: an open-addressing hash
+// table of (handle, index of the input Open), the first group in input
+// order kept for a handle that several have. One lookup per output group.
+class GroupTable {
+ public:
+  explicit GroupTable(size_t groups) : slots_(room_for(groups)) {}
 
-// A stable radix sort on the handle, a byte at a time: linear, and lighter to
-// compile than the standard sort.
-void sort_by_handle(syntax::Vec<GroupByHandle>& groups) {
-  syntax::Vec<GroupByHandle> sorted(groups.size());
-  for (unsigned shift = 0; shift < 32; shift += 8) {
-    size_t next[257] = {};
-    for (const GroupByHandle& g : groups) ++next[((g.first >> shift) & 0xff) + 1];
-    for (size_t d = 1; d < 257; ++d) next[d] += next[d - 1];
-    for (const GroupByHandle& g : groups) sorted[next[(g.first >> shift) & 0xff]++] = g;
-    groups.swap(sorted);
+  void add(uint32_t handle, size_t open) {
+    size_t at = place(handle);
+    while (slots_[at].open != 0 && slots_[at].handle != handle) at = (at + 1) & (slots_.size() - 1);
+    if (slots_[at].open == 0) slots_[at] = Slot{handle, open + 1};
   }
-}
 
-// The first group with that handle, or groups.size().
-size_t find_handle(const syntax::Vec<GroupByHandle>& groups, uint32_t handle) {
-  size_t lo = 0, hi = groups.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (groups[mid].first < handle) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+  // The index of the input Open of the group with that handle, or npos.
+  size_t find(uint32_t handle) const {
+    for (size_t at = place(handle); slots_[at].open != 0; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].handle == handle) return slots_[at].open - 1;
+    return kNone;
   }
-  return lo < groups.size() && groups[lo].first == handle ? lo : groups.size();
-}
+
+  static constexpr size_t kNone = ~size_t{0};
+
+ private:
+  struct Slot {
+    uint32_t handle;
+    size_t open;  // index of the Open + 1; 0 for a free slot
+  };
+  // At most half full, a power of two in size.
+  static size_t room_for(size_t groups) {
+    size_t n = 16;
+    while (n < 2 * groups) n *= 2;
+    return n;
+  }
+  size_t place(uint32_t handle) const {
+    return static_cast<size_t>((uint64_t{handle} * 0x9E3779B97F4A7C15u) >> 32) & (slots_.size() - 1);
+  }
+
+  syntax::Vec<Slot> slots_;
+};
 
 }  // namespace
 
 TokenFlags copied_groups(const TokenStream& in, const TokenRefs& out) {
   TokenFlags copied(out.size());
-  syntax::Vec<GroupByHandle> input_open;
+  size_t groups = 0;
+  for (const Token& t : in) groups += t.kind == TokenKind::Open;
+  GroupTable input_open(groups);
   syntax::Vec<size_t> input_close(in.size(), 0);
   syntax::Vec<size_t> open_stack;
   for (size_t i = 0; i < in.size(); ++i) {
@@ -328,16 +341,14 @@ TokenFlags copied_groups(const TokenStream& in, const TokenRefs& out) {
     }
     if (in[i].kind != TokenKind::Open) continue;
     open_stack.push_back(i);
-    input_open.emplace_back(in[i].group_span.lo, i);
+    input_open.add(in[i].group_span.lo, i);
   }
-  sort_by_handle(input_open);
   size_t budget = 4 * (in.size() + out.size()) + 4096;
   for (size_t i = 0; i < out.size(); ++i) {
     const Token& t = *out[i];
     if (t.kind != TokenKind::Open) continue;
-    size_t found = find_handle(input_open, t.group_span.lo);
-    if (found == input_open.size()) continue;
-    size_t a = input_open[found].second;
+    size_t a = input_open.find(t.group_span.lo);
+    if (a == GroupTable::kNone) continue;
     size_t a_end = input_close[a];
     size_t b_end = i + (a_end - a);
     if (b_end >= out.size()) continue;
