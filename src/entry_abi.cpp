@@ -56,7 +56,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
     t.spacing = static_cast<Spacing>(r.spacing);
     t.span = span_from(r.span);
     t.group_span = span_from(r.group_span);
-    t.text = syntax::Text(std::string_view(in->text + r.text_offset, r.text_len));
+    t.text = std::string_view(in->text + r.text_offset, r.text_len);
     if (t.kind == TokenKind::Open) open.push_back(t.delimiter);
     if (t.kind == TokenKind::Close) open.pop_back();
   }
