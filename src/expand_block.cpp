@@ -28,9 +28,10 @@ void append_tokens(Node& out, const TokenStream& more) {
   for (const Token& t : more) out.push(t);
 }
 
-// The generated statements are built as the tokens they end as, each of the
-// macro's own tokens carrying `span`: what lexing their text at that span
-// would give (a punct before a hole stands alone).
+// The generated statements are built as the tokens they end as, the
+// macro's own tokens carrying `span` (a group's as its group span too), as
+// lexing their text at that span would give them; each punct here stands
+// alone.
 void push_ident(Node& out, std::string_view text, Span span) { out.push(syntax::make_ident(text, span)); }
 void push_punct(Node& out, char c, Span span) { out.push(syntax::make_punct(c, syntax::Spacing::Alone, span)); }
 void push_if_present(Node& out, const Token* token) {
@@ -234,9 +235,9 @@ void return_type_guard(const Node& written, size_t room_after, Node& out) {
   TokenStream r2 = impl_trait_inferred(written);
   Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
   Token ret = syntax::make_ident("__ret", at);
-  // The template's tokens, the type's, `__ret` twice and `return`.
-  size_t own = if_let_some.tokens().size() + eq_none.tokens().size() + 7;
-  out.children.reserve(out.children.size() + own + r2.size() + 3 + room_after);
+  // The templates, the type and the nine tokens around them.
+  size_t own = if_let_some.tokens().size() + eq_none.tokens().size() + 9;
+  out.children.reserve(out.children.size() + own + r2.size() + room_after);
   push_template(out, if_let_some, call_site());
   out.push(syntax::make_open(Delimiter::Parenthesis, call_site()));
   out.push(ret);
@@ -334,8 +335,9 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // type, then one binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
   Node head(NodeKind::TokenTree);
-  // A binding statement takes five to eight tokens, a pattern's a few more.
-  size_t bindings_room = 8 * params.size();
+  // A parameter's binding statements take five to eight tokens, a
+  // pattern's two statements a dozen or more.
+  size_t bindings_room = 10 * params.size();
   if (written == nullptr) {
     unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, head);
   } else if (guarded) {
