@@ -4,7 +4,7 @@
 
 #include "../syntax/access.hpp"
 #include "../syntax/bounded_walker.hpp"
-#include "../syntax/quote.hpp"
+#include "../syntax/template.hpp"
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"

@@ -1,9 +1,6 @@
 #include "expand_util.hpp"
 
-#include <string>
-
 #include "../syntax/access.hpp"
-#include "../syntax/opt.hpp"
 #include "fault.hpp"
 
 namespace corvane {
@@ -15,8 +12,6 @@ using syntax::Token;
 using syntax::TokenStream;
 
 namespace {
-
-void raise_quote_fault(const syntax::Error& error) { raise_fault(("corvane: " + error.first_text()).c_str()); }
 
 void push_at(Node& node, const Token& t, syntax::Span span) {
   Token& pushed = node.children.emplace_back(t).token();
@@ -45,14 +40,6 @@ bool binds_one_name(Node& pat) { return pat.is(NodeKind::PatIdent) && syntax::pa
 void erase_token(Node& node, const Token* token) {
   size_t at = syntax::index_of_token(node, token);
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-void append_quoted(TokenStream& out, const syntax::Quote& quote) {
-  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
-}
-
-void append_quoted(Node& out, const syntax::Quote& quote) {
-  if (syntax::Opt<syntax::Error> error = quote.append_to(out)) raise_quote_fault(*error);
 }
 
 Node raw_node(NodeKind kind, TokenStream tokens) {

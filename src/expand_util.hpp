@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../syntax/cst.hpp"
-#include "../syntax/quote.hpp"
+#include "../syntax/template.hpp"
 #include "../syntax/vec.hpp"
 
 namespace corvane {
@@ -23,11 +23,6 @@ bool binds_one_name(syntax::Node& pat);
 
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
-
-// Appends the tokens of a quote whose template is fixed by this crate; raises
-// a fault with the quote's message when it cannot be expanded.
-void append_quoted(syntax::TokenStream& out, const syntax::Quote& quote);
-void append_quoted(syntax::Node& out, const syntax::Quote& quote);
 
 // Generated code is kept as the tokens it is made of: it is printed once with
 // the rest of the item and never read again (the fuzz target reads the whole

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "src/entry.hpp"
-#include "syntax/quote.hpp"
+#include "syntax/template.hpp"
 #include "test_support.hpp"
 
 namespace {

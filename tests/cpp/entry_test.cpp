@@ -7,7 +7,7 @@
 
 #include "compile_errors.hpp"
 #include "src/args.hpp"
-#include "src/expand_util.hpp"
+#include "src/expand.hpp"
 #include "src/fault.hpp"
 #include "test_support.hpp"
 #include "testing/abi_support.hpp"
@@ -447,10 +447,10 @@ TEST(Abi, FaultsUnwindThroughTheCoreWithTheirMessage) {
     return "(nothing raised)";
   };
   EXPECT_EQ(message_of([] {
-              syntax::TokenStream out;
-              corvane::append_quoted(out, syntax::Quote("f(#missing)"));
+              syntax::Node block(syntax::NodeKind::Block);
+              corvane::transform_block(corvane::Context{}, syntax::Node(syntax::NodeKind::Signature), block);
             }),
-            "corvane: internal error in a code template: no value for `#missing`");
+            "corvane: transform_block on a signature without `async`");
   EXPECT_EQ(message_of([] { corvane::raise_fault(std::string(5000, 'x').c_str()); }), std::string(1023, 'x'));
 }
 

@@ -1,4 +1,4 @@
-#include "quote.hpp"
+#include "testing/quote.hpp"
 
 #include <gtest/gtest.h>
 

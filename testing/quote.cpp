@@ -1,7 +1,5 @@
 #include "quote.hpp"
 
-#include "lexer.hpp"
-
 namespace syntax {
 
 namespace {
@@ -162,19 +160,6 @@ class QuoteExpander {
     return end;
   }
 };
-
-// Templates live for the process, past the expansion that first reaches them,
-// so none of them is made in that expansion's arena.
-Template::Template(std::string_view text) {
-  ArenaScope on_heap(nullptr);
-  if (Opt<Error> e = lex_tokens(text, call_site(), tokens_)) error_ = std::move(e);
-}
-
-TokenStream Template::at(Span span) const {
-  TokenStream out = tokens_;
-  for (Token& t : out) set_span(t, span);
-  return out;
-}
 
 Quote::Hole& Quote::bind(std::string_view name) {
   for (Hole& h : holes_) {

@@ -1,4 +1,6 @@
-// Quasi-quotation: token streams built from Rust text with named holes.
+// Quasi-quotation, for the tests and tools: token streams built from Rust
+// text with named holes. The macro builds its code from templates and tokens
+// directly (syntax/template.hpp), so this is not part of its build.
 //
 // A template is Rust source text. Inside it
 //   #name          is replaced by the value bound to `name` (tokens, one
@@ -24,30 +26,11 @@
 #include "cst.hpp"
 #include "error.hpp"
 #include "opt.hpp"
+#include "template.hpp"
 #include "token.hpp"
 #include "vec.hpp"
 
 namespace syntax {
-
-// A template's text lexed once. The code that expands the same template for
-// every method keeps it in a function-local `static const`, which is lexed
-// the first time it is reached (once, even with several threads) and then
-// only copied.
-class Template {
- public:
-  Template() = default;
-  explicit Template(std::string_view text);
-
-  // The lexed tokens, each carrying the call site; empty after an error.
-  const TokenStream& tokens() const { return tokens_; }
-  const Opt<Error>& error() const { return error_; }
-  // The tokens as lexed at `span`: each carries it, a group's as its group span too.
-  TokenStream at(Span span) const;
-
- private:
-  TokenStream tokens_;
-  Opt<Error> error_;
-};
 
 template <class Out>
 class QuoteExpander;

@@ -1,0 +1,34 @@
+// Fixed Rust text lexed into tokens: the code the macro writes around what
+// the user wrote. A template that does not lex is a fault of the code that
+// wrote it; it comes back as an Error value, never as an exception.
+#pragma once
+
+#include <string_view>
+
+#include "error.hpp"
+#include "opt.hpp"
+#include "token.hpp"
+
+namespace syntax {
+
+// A template's text lexed once. The code that expands the same template for
+// every method keeps it in a function-local `static const`, which is lexed
+// the first time it is reached (once, even with several threads) and then
+// only copied.
+class Template {
+ public:
+  Template() = default;
+  explicit Template(std::string_view text);
+
+  // The lexed tokens, each carrying the call site; empty after an error.
+  const TokenStream& tokens() const { return tokens_; }
+  const Opt<Error>& error() const { return error_; }
+  // The tokens as lexed at `span`: each carries it, a group's as its group span too.
+  TokenStream at(Span span) const;
+
+ private:
+  TokenStream tokens_;
+  Opt<Error> error_;
+};
+
+}  // namespace syntax
