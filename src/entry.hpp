@@ -72,7 +72,7 @@ class TokenFlags {
 // copied group's insides are not looked at again). Comparisons stop at the
 // first difference; a fixed budget keeps the work linear even when many nested
 // groups each differ only deep inside, at the cost of rebuilding the rest.
-TokenFlags copied_groups(const syntax::TokenStream& in, const TokenRefs& out);
+TokenFlags copied_groups(const syntax::TokenBuffer& in, const TokenRefs& out);
 
 // The output as records: a copied group (by `copied`, from copied_groups) as
 // its Open record alone, runs of call-site tokens as source records, every

@@ -327,29 +327,21 @@ class GroupTable {
 
 }  // namespace
 
-TokenFlags copied_groups(const TokenStream& in, const TokenRefs& out) {
+TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out) {
+  const TokenStream& in = input.tokens();
   TokenFlags copied(out.size());
   size_t groups = 0;
   for (const Token& t : in) groups += t.kind == TokenKind::Open;
   GroupTable input_open(groups);
-  syntax::Vec<size_t> input_close(in.size(), 0);
-  syntax::Vec<size_t> open_stack;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].kind == TokenKind::Close) {
-      input_close[open_stack.back()] = i;
-      open_stack.pop_back();
-    }
-    if (in[i].kind != TokenKind::Open) continue;
-    open_stack.push_back(i);
-    input_open.add(in[i].group_span.lo, i);
-  }
+  for (size_t i = 0; i < in.size(); ++i)
+    if (in[i].kind == TokenKind::Open) input_open.add(in[i].group_span.lo, i);
   size_t budget = 4 * (in.size() + out.size()) + 4096;
   for (size_t i = 0; i < out.size(); ++i) {
     const Token& t = *out[i];
     if (t.kind != TokenKind::Open) continue;
     size_t a = input_open.find(t.group_span.lo);
     if (a == GroupTable::kNone) continue;
-    size_t a_end = input_close[a];
+    size_t a_end = input.partner(static_cast<uint32_t>(a));
     size_t b_end = i + (a_end - a);
     if (b_end >= out.size()) continue;
     size_t k = 0;

@@ -239,7 +239,7 @@ corvane::TokenRefs refs(const TokenStream& s) {
 
 Written write(const TokenStream& in, const TokenStream& out) {
   Written w;
-  corvane::write_records(refs(out), corvane::copied_groups(in, refs(out)), w.records, w.text);
+  corvane::write_records(refs(out), corvane::copied_groups(syntax::TokenBuffer(in), refs(out)), w.records, w.text);
   for (const CorvaneToken& r : w.records) w.sources += r.kind == 5;
   return w;
 }
@@ -354,7 +354,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
   ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
 
-  corvane::TokenFlags copied = corvane::copied_groups(in, refs(out));
+  corvane::TokenFlags copied = corvane::copied_groups(syntax::TokenBuffer(in), refs(out));
   std::string marks;
   for (size_t i = 0; i < out.size(); ++i)
     if (out[i].is_open()) marks += copied[i] ? 'c' : '-';
@@ -368,7 +368,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
     return s;
   };
   TokenStream scrambled_out = scramble(out);
-  corvane::TokenFlags scrambled = corvane::copied_groups(scramble(in), refs(scrambled_out));
+  corvane::TokenFlags scrambled = corvane::copied_groups(syntax::TokenBuffer(scramble(in)), refs(scrambled_out));
   EXPECT_EQ(scrambled, copied);
 
   // A copied group crosses as its Open record alone.
