@@ -102,11 +102,9 @@ class Vec {
   void pop_back() { data_[--size_].~T(); }
   // Elements with nothing to destroy (pointers, records) go all at once.
   void clear() {
-    if constexpr (std::is_trivially_destructible_v<T>) {
-      size_ = 0;
-    } else {
-      while (size_ > 0) pop_back();
-    }
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      for (T* p = data_ + size_; p != data_;) (--p)->~T();
+    size_ = 0;
   }
   void resize(std::size_t n) {
     while (size_ > n) pop_back();
