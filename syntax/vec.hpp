@@ -199,6 +199,12 @@ class Vec {
   }
   template <class... Args>
   T& grow_and_put(Args&&... args) {
+    // The first element is made in its room: there is no element the
+    // arguments could refer to.
+    if (size_ == 0) {
+      reallocate(grown(1));
+      return put(std::forward<Args>(args)...);
+    }
     // The arguments may refer to an element, so they are used before the
     // old elements move.
     T item(std::forward<Args>(args)...);
