@@ -175,12 +175,16 @@ class RunTable {
 
 class RecordWriter {
  public:
+  // At most a record per token, and most tokens get one: room for them all
+  // is made at once (less memory than growing by doubling, whose last step
+  // holds the old records and twice their room together) and written in
+  // order, then cut to what was written.
   RecordWriter(const TokenRefs& out, syntax::Vec<CorvaneToken>& records, std::string& text)
-      : out_(out), records_(records), text_(text), used_(text.size()) {}
+      : out_(out), records_(records), next_(records.extend(out.size())), text_(text), used_(text.size()) {}
 
   void token(size_t i, uint8_t copied) {
     const Token& t = *out_[i];
-    CorvaneToken& r = records_.emplace_back();
+    CorvaneToken& r = *next_++;
     r.kind = static_cast<uint8_t>(t.kind);
     r.delimiter = static_cast<uint8_t>(t.delimiter);
     r.spacing = static_cast<uint8_t>(t.spacing);
@@ -194,8 +198,11 @@ class RecordWriter {
 
   bool run_empty() const { return run_length_ == 0; }
 
-  // Ends the text where the records' end.
-  void finish() { text_.resize(used_); }
+  // Ends the records and the text where the written ones end.
+  void finish() {
+    records_.resize(static_cast<size_t>(next_ - records_.data()));
+    text_.resize(used_);
+  }
 
   // Adds tokens [from, to) to the pending run.
   void extend_run(size_t from, size_t to) {
@@ -228,7 +235,7 @@ class RecordWriter {
         used_ = r.text_offset;
         r.text_offset = first;
       }
-      records_.push_back(r);
+      *next_++ = r;
     }
     run_length_ = 0;
   }
@@ -274,6 +281,7 @@ class RecordWriter {
 
   const TokenRefs& out_;
   syntax::Vec<CorvaneToken>& records_;
+  CorvaneToken* next_;  // the next record's room
   std::string& text_;
   size_t used_;  // of text_, the rest being room
   size_t run_start_ = 0;
@@ -373,10 +381,6 @@ size_t matching_close(const TokenRefs& out, size_t open) {
 void write_records(const TokenRefs& out, const TokenFlags& copied, syntax::Vec<CorvaneToken>& records,
                    std::string& text) {
   TokenFlags in_run = run_candidates(out);
-  // At most a record per token, and most tokens get one: room for them all
-  // at once takes less memory than growing by doubling, whose last step
-  // holds the old records and twice their room together.
-  records.reserve(records.size() + out.size());
   RecordWriter writer(out, records, text);
   for (size_t i = 0; i < out.size();) {
     const Token& t = *out[i];
