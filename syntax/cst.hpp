@@ -69,11 +69,14 @@ class Element {
   static constexpr TokenKind kHoldsNode = static_cast<TokenKind>(0xff);
   static_assert(sizeof(Node*) <= sizeof(Span::lo) + sizeof(Span::hi), "a span's two handles hold a pointer");
 
-  void hold(Node* n) {
+  // The span of a slot that holds `n`.
+  static Span holding(Node* n) {
     auto bits = reinterpret_cast<std::uintptr_t>(n);
+    return Span{static_cast<uint32_t>(bits), static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32), false, false};
+  }
+  void hold(Node* n) {
     token_.kind = kHoldsNode;
-    token_.span.lo = static_cast<uint32_t>(bits);
-    token_.span.hi = static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32);
+    token_.span = holding(n);
   }
   // A moved-from slot holds an empty token: but for its kind and span, a slot
   // holding a node is one already.
@@ -143,7 +146,9 @@ struct Node {
   Span span() const;
 };
 
-inline Element::Element(Node&& n) { hold(make(std::move(n))); }
+// The slot's token is made whole, not made empty and then changed.
+inline Element::Element(Node&& n)
+    : token_{kHoldsNode, Delimiter::None, Spacing::Alone, holding(make(std::move(n))), Span{}, Text()} {}
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);

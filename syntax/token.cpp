@@ -2,48 +2,23 @@
 
 namespace syntax {
 
+// Each token is made whole, every field given, rather than made empty and
+// then changed field by field.
 Token make_ident(std::string_view text, Span span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.span = span;
-  t.text = text;
-  return t;
+  return Token{TokenKind::Ident, Delimiter::None, Spacing::Alone, span, Span{}, Text(text)};
 }
 
 Token make_punct(char c, Spacing spacing, Span span) {
-  Token t;
-  t.kind = TokenKind::Punct;
-  t.spacing = spacing;
-  t.span = span;
-  t.text = std::string_view(&c, 1);
-  return t;
+  return Token{TokenKind::Punct, Delimiter::None, spacing, span, Span{}, Text(std::string_view(&c, 1))};
 }
 
 Token make_literal(std::string_view text, Span span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.span = span;
-  t.text = text;
-  return t;
+  return Token{TokenKind::Literal, Delimiter::None, Spacing::Alone, span, Span{}, Text(text)};
 }
 
-Token make_open(Delimiter d, Span span) {
-  Token t;
-  t.kind = TokenKind::Open;
-  t.delimiter = d;
-  t.span = span;
-  t.group_span = span;
-  return t;
-}
+Token make_open(Delimiter d, Span span) { return Token{TokenKind::Open, d, Spacing::Alone, span, span, Text()}; }
 
-Token make_close(Delimiter d, Span span) {
-  Token t;
-  t.kind = TokenKind::Close;
-  t.delimiter = d;
-  t.span = span;
-  t.group_span = span;
-  return t;
-}
+Token make_close(Delimiter d, Span span) { return Token{TokenKind::Close, d, Spacing::Alone, span, span, Text()}; }
 
 void append_lifetime(TokenStream& out, std::string_view name, Span span) {
   out.push_back(make_punct('\'', Spacing::Joint, span));
