@@ -437,6 +437,7 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
 use std::fmt::Write;
+use std::mem::ManuallyDrop;
 
 /// Rewrites every `async fn` method of a trait definition or trait impl block
 /// into a method returning
@@ -496,11 +497,13 @@ fn made_up_by_editor(punct: &Punct) -> bool {
 /// What stays on this side: every input span by handle, every input
 /// literal and every input group by the handle of its (whole) span (handles
 /// only grow, so both are sorted by it), and the texts of both input
-/// streams' tokens.
+/// streams' tokens. The groups are never dropped here: the host frees every
+/// handle of an expansion when the expansion returns, and dropping each group
+/// would cost a call into the host per group.
 struct HostTables {
     spans: Vec<Span>,
     literals: Vec<InputLiteral>,
-    groups: Vec<(u32, Group)>,
+    groups: Vec<(u32, ManuallyDrop<Group>)>,
     text: String,
     editor: bool,
 }
@@ -516,6 +519,7 @@ struct InputLiteral {
 }
 
 impl HostTables {
+    #[inline(always)]
     fn handle(&mut self, span: Span) -> RawSpan {
         let index = self.spans.len() as u32;
         self.spans.push(span);
@@ -715,7 +719,7 @@ impl FlatStream {
                         host.groups.len(),
                         false,
                     ));
-                    host.groups.push((whole.lo, group));
+                    host.groups.push((whole.lo, ManuallyDrop::new(group)));
                 }
             }
         }
@@ -729,11 +733,12 @@ impl FlatStream {
             let group = &mut host.groups[index].1;
             let mut mended = Group::new(group.delimiter(), with_made_up_at_call_site(group.stream()));
             mended.set_span(group.span());
-            *group = mended;
+            **group = mended;
         }
         flat
     }
 
+    #[inline(always)]
     fn push(&mut self, kind: u8, delimiter: u8, spacing: u8, text: (u32, u32), span: RawSpan, group_span: RawSpan) {
         let (text_offset, text_len) = text;
         self.tokens.push(RawToken { kind, delimiter, spacing, copied: 0, text_offset, text_len, span, group_span });
@@ -780,6 +785,9 @@ impl CoreResult {
         let out = &r.output;
         // SAFETY: the core keeps `len` tokens and `text_len` bytes until freed.
         let (tokens, text) = unsafe { (slice_or_empty(out.tokens, out.len), slice_or_empty(out.text, out.text_len)) };
+        // The text is checked once, and each token's text then only where it
+        // starts and ends.
+        let text = std::str::from_utf8(text).unwrap_or_else(|_| internal_error("output text is not UTF-8"));
         rebuild(tokens, text, host)
     }
 }
@@ -792,10 +800,10 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
     }
 }
 
-/// One group being rebuilt: its tokens so far, as one stream (the host's
-/// lexed runs appended to it) and the trees made since the last run. Each
-/// batch of trees is appended to the stream where it ends, so that no token
-/// is copied into a second, joined stream.
+/// One group being rebuilt: its tokens so far as one stream, and the trees
+/// made since. Trees are handed to the host in one call per group, or per
+/// stretch between two long runs: each call into the host costs more than many
+/// trees sent in one, and this code runs unoptimised.
 #[derive(Default)]
 struct Level {
     stream: TokenStream,
@@ -821,36 +829,37 @@ impl Level {
 }
 
 /// Rebuilds the output stream with an explicit stack of open groups.
-fn rebuild(tokens: &[RawToken], text: &[u8], host: &HostTables) -> TokenStream {
+fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let mut spans = SpanTable::new(&host.spans);
     let mut current = Level::default();
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
     let mut lexed = LexedRuns { runs: Vec::new(), respan: host.editor };
-    for token in tokens {
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
         if token.kind == OPEN && token.copied != 0 {
             current.trees.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
             continue;
         }
         let start = token.text_offset as usize;
         let end = start + token.text_len as usize;
-        if end > text.len() {
-            internal_error("token text out of range");
-        }
         match token.kind {
             PUNCT => {
                 // One byte of UTF-8 text is an ASCII character.
-                if token.text_len != 1 {
+                let bytes = text.as_bytes();
+                if token.text_len != 1 || start >= bytes.len() || bytes[start] >= 0x80 {
                     internal_error("punctuation is not one character");
                 }
                 let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(char::from(text[start]), spacing);
+                let mut punct = Punct::new(char::from(bytes[start]), spacing);
                 punct.set_span(spans.resolve(token.span));
                 current.trees.push(TokenTree::Punct(punct));
             }
             IDENT => {
                 let body = token_text(text, start, end);
                 let span = spans.resolve(token.span);
-                let raw = token.text_len > 2 && text[start] == b'r' && text[start + 1] == b'#';
+                let raw = body.len() > 2 && body.as_bytes()[0] == b'r' && body.as_bytes()[1] == b'#';
                 current.trees.push(TokenTree::Ident(if raw {
                     Ident::new_raw(&body[2..], span)
                 } else {
@@ -866,15 +875,16 @@ fn rebuild(tokens: &[RawToken], text: &[u8], host: &HostTables) -> TokenStream {
                 literal.set_span(spans.resolve(token.span));
                 current.trees.push(TokenTree::Literal(literal));
             }
-            SOURCE => {
-                current.push_stream(lexed.get(token.text_offset, token_text(text, start, end)));
-            }
+            SOURCE => match lexed.get(token.text_offset, token_text(text, start, end)) {
+                Run::Trees(run) => current.trees.extend_from_slice(run),
+                Run::Stream(run) => current.push_stream(run.clone()),
+            },
             OPEN => {
                 let whole = spans.resolve(token.group_span);
                 open.push((std::mem::take(&mut current), delimiter_from(token.delimiter), whole));
             }
             CLOSE => {
-                let (parent, delimiter, whole) = open.pop().unwrap_or_else(|| internal_error("unbalanced group"));
+                let Some((parent, delimiter, whole)) = open.pop() else { internal_error("unbalanced group") };
                 let mut group = Group::new(delimiter, std::mem::replace(&mut current, parent).finish());
                 group.set_span(whole);
                 current.trees.push(TokenTree::Group(group));
@@ -888,8 +898,12 @@ fn rebuild(tokens: &[RawToken], text: &[u8], host: &HostTables) -> TokenStream {
     current.finish()
 }
 
-fn token_text(text: &[u8], start: usize, end: usize) -> &str {
-    std::str::from_utf8(&text[start..end]).unwrap_or_else(|_| internal_error("token text is not UTF-8"))
+#[inline(always)]
+fn token_text(text: &str, start: usize, end: usize) -> &str {
+    match text.get(start..end) {
+        Some(body) => body,
+        None => internal_error("token text out of range"),
+    }
 }
 
 /// Every run text lexed so far, by its offset: the core sends each distinct
@@ -899,14 +913,26 @@ fn token_text(text: &[u8], start: usize, end: usize) -> &str {
 /// itself; rust-analyzer ranges each token by its offset in the text, which
 /// would point at an arbitrary place of the user's file.
 struct LexedRuns {
-    runs: Vec<(u32, TokenStream)>,
+    runs: Vec<(u32, Run)>,
     respan: bool,
 }
 
+/// A lexed run, kept as the host's stream when it is long, else as its trees.
+/// Appending a stream costs a few calls into the host (a copy of it, and the
+/// trees before it sent on their own); every tree sent costs the host more
+/// than one it copies, so a short run's trees go with the group's other trees.
+enum Run {
+    Trees(Vec<TokenTree>),
+    Stream(TokenStream),
+}
+
+/// The fewest trees of a run kept as a stream.
+const LONG_RUN: usize = 10;
+
 impl LexedRuns {
-    fn get(&mut self, offset: u32, text: &str) -> TokenStream {
-        if let Some((_, run)) = find_sorted(&self.runs, offset, |(o, _)| *o) {
-            return run.clone();
+    fn get(&mut self, offset: u32, text: &str) -> &Run {
+        if let Some(index) = find_sorted_index(&self.runs, offset, |(o, _)| *o) {
+            return &self.runs[index].1;
         }
         let mut run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
         if self.runs.last().is_some_and(|(last, _)| *last > offset) {
@@ -915,8 +941,10 @@ impl LexedRuns {
         if self.respan {
             run = at_call_site(run);
         }
-        self.runs.push((offset, run.clone()));
-        run
+        let trees: Vec<TokenTree> = run.clone().into_iter().collect();
+        let run = if trees.len() >= LONG_RUN { Run::Stream(run) } else { Run::Trees(trees) };
+        self.runs.push((offset, run));
+        &self.runs[self.runs.len() - 1].1
     }
 }
 
@@ -967,7 +995,7 @@ fn respanned(stream: TokenStream, pick: impl Fn(&TokenTree) -> bool) -> TokenStr
 
 fn copied_group(host: &HostTables, handle: u32) -> Group {
     match find_sorted(&host.groups, handle, |(h, _)| *h) {
-        Some(found) => found.1.clone(),
+        Some(found) => Group::clone(&found.1),
         None => internal_error("copied group not found"),
     }
 }
@@ -976,12 +1004,16 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 /// this code runs unoptimised and the library's search calls a closure per
 /// step.
 fn find_sorted<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<&T> {
+    find_sorted_index(items, key, key_of).map(|index| &items[index])
+}
+
+fn find_sorted_index<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<usize> {
     let (mut lo, mut hi) = (0, items.len());
     while lo < hi {
         let mid = lo + (hi - lo) / 2;
         let found = key_of(&items[mid]);
         if found == key {
-            return Some(&items[mid]);
+            return Some(mid);
         }
         if found < key {
             lo = mid + 1;
@@ -1014,7 +1046,18 @@ impl<'a> SpanTable<'a> {
         SpanTable { spans, at_mixed_site: unresolved(), at_call_site: unresolved(), resolved: Vec::new() }
     }
 
+    /// Most spans are kept as given: that look-up is inlined even in
+    /// unoptimised code.
+    #[inline(always)]
     fn resolve(&mut self, span: RawSpan) -> Span {
+        let index = span.lo as usize;
+        if span.hygiene == AS_GIVEN && index < self.spans.len() {
+            return self.spans[index];
+        }
+        self.resolve_in_context(span)
+    }
+
+    fn resolve_in_context(&mut self, span: RawSpan) -> Span {
         let index = span.lo as usize;
         if index >= self.spans.len() {
             internal_error("span handle out of range");
