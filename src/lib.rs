@@ -898,12 +898,22 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     current.finish()
 }
 
+/// The text at [start, end) of the output text, which is valid UTF-8: a
+/// range that starts and ends at character boundaries is too. Inlined even in
+/// unoptimised code, as it runs for every token with a text.
 #[inline(always)]
 fn token_text(text: &str, start: usize, end: usize) -> &str {
-    match text.get(start..end) {
-        Some(body) => body,
-        None => internal_error("token text out of range"),
+    let bytes = text.as_bytes();
+    // A byte that starts a character is not 10xxxxxx.
+    if start >= end
+        || end > bytes.len()
+        || (bytes[start] as i8) < -0x40
+        || (end < bytes.len() && (bytes[end] as i8) < -0x40)
+    {
+        internal_error("token text out of range");
     }
+    // SAFETY: the range starts and ends at character boundaries of valid UTF-8.
+    unsafe { std::str::from_utf8_unchecked(&bytes[start..end]) }
 }
 
 /// Every run text lexed so far, by its offset: the core sends each distinct
@@ -1033,49 +1043,53 @@ fn find_sorted_index<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<
 /// handles again and again.
 struct SpanTable<'a> {
     spans: &'a [Span],
-    /// Per handle, 1 + the index in `resolved` of its span at the mixed site
-    /// or at the call site, 0 while it is not resolved yet.
-    at_mixed_site: Box<[u32]>,
-    at_call_site: Box<[u32]>,
-    resolved: Vec<Span>,
+    /// Per handle, its span re-resolved at the mixed site and at the call
+    /// site, valid where `*_done` says so (copies of `spans` to begin with,
+    /// so that a look-up is a plain index).
+    at_mixed_site: Box<[Span]>,
+    at_call_site: Box<[Span]>,
+    mixed_site_done: Box<[bool]>,
+    call_site_done: Box<[bool]>,
 }
 
 impl<'a> SpanTable<'a> {
     fn new(spans: &'a [Span]) -> SpanTable<'a> {
-        let unresolved = || vec![0; spans.len()].into_boxed_slice();
-        SpanTable { spans, at_mixed_site: unresolved(), at_call_site: unresolved(), resolved: Vec::new() }
+        SpanTable {
+            spans,
+            at_mixed_site: spans.into(),
+            at_call_site: spans.into(),
+            mixed_site_done: vec![false; spans.len()].into_boxed_slice(),
+            call_site_done: vec![false; spans.len()].into_boxed_slice(),
+        }
     }
 
-    /// Most spans are kept as given: that look-up is inlined even in
-    /// unoptimised code.
+    /// Inlined even in unoptimised code: every output token's span is looked
+    /// up here, and only the first look-up of each is a call into the host.
     #[inline(always)]
     fn resolve(&mut self, span: RawSpan) -> Span {
-        let index = span.lo as usize;
-        if span.hygiene == AS_GIVEN && index < self.spans.len() {
-            return self.spans[index];
-        }
-        self.resolve_in_context(span)
-    }
-
-    fn resolve_in_context(&mut self, span: RawSpan) -> Span {
         let index = span.lo as usize;
         if index >= self.spans.len() {
             internal_error("span handle out of range");
         }
-        let base = self.spans[index];
-        let slots = match span.hygiene {
-            MIXED_SITE => &mut self.at_mixed_site,
-            CALL_SITE => &mut self.at_call_site,
-            _ => return base,
-        };
-        if slots[index] != 0 {
-            return self.resolved[slots[index] as usize - 1];
+        match span.hygiene {
+            MIXED_SITE if self.mixed_site_done[index] => self.at_mixed_site[index],
+            CALL_SITE if self.call_site_done[index] => self.at_call_site[index],
+            MIXED_SITE | CALL_SITE => self.resolve_first(span.hygiene, index),
+            _ => self.spans[index],
         }
-        let context = if span.hygiene == MIXED_SITE { Span::mixed_site() } else { Span::call_site() };
-        let resolved = context.located_at(base);
-        self.resolved.push(resolved);
-        slots[index] = self.resolved.len() as u32;
-        resolved
+    }
+
+    fn resolve_first(&mut self, hygiene: u32, index: usize) -> Span {
+        let base = self.spans[index];
+        if hygiene == MIXED_SITE {
+            self.at_mixed_site[index] = Span::mixed_site().located_at(base);
+            self.mixed_site_done[index] = true;
+            self.at_mixed_site[index]
+        } else {
+            self.at_call_site[index] = Span::call_site().located_at(base);
+            self.call_site_done[index] = true;
+            self.at_call_site[index]
+        }
     }
 }
 
