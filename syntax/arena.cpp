@@ -8,7 +8,7 @@ namespace {
 
 thread_local Arena* t_current = nullptr;
 
-std::size_t rounded(std::size_t bytes) { return (bytes + 7) & ~std::size_t{7}; }
+constexpr std::size_t rounded(std::size_t bytes) { return (bytes + 7) & ~std::size_t{7}; }
 
 }  // namespace
 
