@@ -27,7 +27,8 @@ struct CorvaneSpan {
 // core writes a run only of tokens that carry it and that lex back exactly,
 // spacing included; every group in a run lies wholly inside it).
 // delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none. spacing: 0 alone, 1 joint.
-// Text is [text_offset, text_offset + text_len) of the stream's arena.
+// Text is [text_offset, text_offset + text_len) of the stream's arena; on
+// output, identifiers with the same text name the same place of it.
 // `copied` is set by the core on an output Open record whose group is an exact
 // copy of the item's input group with the same group_span: the record stands
 // for the whole group (its contents and its Close are not sent) and the bridge

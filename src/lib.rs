@@ -834,6 +834,12 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let mut current = Level::default();
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
     let mut lexed = LexedRuns { runs: Vec::new(), respan: host.editor };
+    // The identifiers made so far, by the place of their text, which the core
+    // gives every identifier of the same name: copying one costs far less
+    // than making it again from its text. A slot is picked by that place, and
+    // a newer name takes the slot of an older one.
+    let names_len = tokens.len() / 16 + 1;
+    let mut names: Box<[(u32, u32, Option<Ident>)]> = vec![(0, 0, None); names_len].into_boxed_slice();
     let mut i = 0;
     while i < tokens.len() {
         let token = &tokens[i];
@@ -857,14 +863,23 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                 current.trees.push(TokenTree::Punct(punct));
             }
             IDENT => {
-                let body = token_text(text, start, end);
                 let span = spans.resolve(token.span);
-                let raw = body.len() > 2 && body.as_bytes()[0] == b'r' && body.as_bytes()[1] == b'#';
-                current.trees.push(TokenTree::Ident(if raw {
-                    Ident::new_raw(&body[2..], span)
-                } else {
-                    Ident::new(body, span)
-                }));
+                let slot = &mut names[token.text_offset as usize % names_len];
+                let ident = match slot {
+                    (offset, len, Some(ident)) if *offset == token.text_offset && *len == token.text_len => {
+                        let mut ident = ident.clone();
+                        ident.set_span(span);
+                        ident
+                    }
+                    _ => {
+                        let body = token_text(text, start, end);
+                        let raw = body.len() > 2 && body.as_bytes()[0] == b'r' && body.as_bytes()[1] == b'#';
+                        let ident = if raw { Ident::new_raw(&body[2..], span) } else { Ident::new(body, span) };
+                        *slot = (token.text_offset, token.text_len, Some(ident.clone()));
+                        ident
+                    }
+                };
+                current.trees.push(TokenTree::Ident(ident));
             }
             LITERAL => {
                 let body = token_text(text, start, end);

@@ -324,6 +324,34 @@ TEST(Abi, EachRunTextIsSentOnce) {
   EXPECT_LT(distinct.size() * 20, offsets.size());
 }
 
+TEST(Abi, EachShortNameIsSentOnce) {
+  // Names alike in their first bytes or their first word stay apart; a name
+  // of 16 bytes or more is sent each time.
+  TokenStream in = syntax::lex(
+                       "impl T for S { async fn f(&self, abcdefgh: abcdefgh, abcdefghi: abcdefghi, x: x, xy: xy, "
+                       "abcdefghijklmnop: abcdefghijklmnop) {} }")
+                       .tokens;
+  TokenStream out = corvane::expand_attribute({}, in);
+  Written w = write(in, out);
+  EXPECT_EQ(mismatch(decode(w.records, w.text, in), out), "");
+  auto places = [&](std::string_view name) {
+    std::vector<uint32_t> at;
+    for (const CorvaneToken& r : w.records)
+      if (r.kind == 0 && std::string_view(w.text).substr(r.text_offset, r.text_len) == name)
+        at.push_back(r.text_offset);
+    std::sort(at.begin(), at.end());
+    return std::make_pair(at.size(), static_cast<size_t>(std::unique(at.begin(), at.end()) - at.begin()));
+  };
+  for (std::string_view name : {"abcdefgh", "abcdefghi", "x", "xy"}) {
+    auto [uses, distinct] = places(name);
+    EXPECT_GT(uses, 1u) << name;
+    EXPECT_EQ(distinct, 1u) << name;
+  }
+  auto [uses, distinct] = places("abcdefghijklmnop");
+  EXPECT_GT(uses, 1u);
+  EXPECT_EQ(distinct, uses);
+}
+
 TEST(Abi, AnUnchangedItemIsHandedBackWithoutRecords) {
   TokenStream item = corvane_test::lex_with_invisible(
                          "/// doc \"x\"\n#[a] trait r#T<'a> { const X: u8 = $(1 + 1) * 2; fn f(&self) -> &'a str; }")
