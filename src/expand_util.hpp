@@ -33,7 +33,7 @@ syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 
 // Appends the template's tokens to the node's children, each carrying `span`
-// (a group's as its group span too), as `Template::at` gives them.
+// (a group's as its group span too), as if the text had been written there.
 void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
 
 // A `kind` node of the template's tokens at `span` (as push_template gives

@@ -12,13 +12,4 @@ Template::Template(std::string_view text) {
   if (Opt<Error> e = lex_tokens(text, call_site(), tokens_)) error_ = std::move(e);
 }
 
-TokenStream Template::at(Span span) const {
-  TokenStream out = tokens_;
-  for (Token& t : out) {
-    t.span = span;
-    if (t.is_open() || t.is_close()) t.group_span = span;
-  }
-  return out;
-}
-
 }  // namespace syntax

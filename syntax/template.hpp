@@ -23,8 +23,6 @@ class Template {
   // The lexed tokens, each carrying the call site; empty after an error.
   const TokenStream& tokens() const { return tokens_; }
   const Opt<Error>& error() const { return error_; }
-  // The tokens as lexed at `span`: each carries it, a group's as its group span too.
-  TokenStream at(Span span) const;
 
  private:
   TokenStream tokens_;
