@@ -95,6 +95,9 @@ static_assert(sizeof(Element) == sizeof(Token));
 
 template <>
 inline constexpr bool kArenaArrays<Element> = true;
+// A slot is a token, or a token-sized pointer to the node it owns.
+template <>
+inline constexpr bool kMovesAsBytes<Element> = true;
 
 struct Node {
   NodeKind kind = NodeKind::TokenTree;

@@ -85,6 +85,11 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
+// A token owns nothing but what its text points to, which its bytes carry
+// along wherever they go.
+template <>
+inline constexpr bool kMovesAsBytes<Token> = true;
+
 using TokenStream = Vec<Token>;
 
 Token make_ident(std::string_view text, Span span);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -17,6 +18,11 @@ namespace syntax {
 // in the same arena.
 template <class T>
 inline constexpr bool kArenaArrays = false;
+
+// Element types that move to new room as their bytes, leaving the old bytes
+// to be dropped without destruction: an array of them grows by one copy.
+template <class T>
+inline constexpr bool kMovesAsBytes = std::is_trivially_copyable_v<T>;
 
 // A growable array owning its elements, used by the whole core instead of
 // std::vector. Every std::vector<T> instantiates some sixty small functions
@@ -226,9 +232,13 @@ class Vec {
     Arena* arena = kArenaArrays<T> ? current_arena() : nullptr;
     std::size_t bytes = capacity * sizeof(T);
     T* data = static_cast<T*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
-    for (std::size_t i = 0; i < size_; ++i) {
-      new (data + i) T(std::move(data_[i]));
-      data_[i].~T();
+    if constexpr (kMovesAsBytes<T>) {
+      if (size_ != 0) std::memcpy(static_cast<void*>(data), static_cast<const void*>(data_), size_ * sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < size_; ++i) {
+        new (data + i) T(std::move(data_[i]));
+        data_[i].~T();
+      }
     }
     release_room();
     data_ = data;
