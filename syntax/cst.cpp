@@ -232,19 +232,11 @@ void append_tokens(const Node& node, Out& out, int depth) {
   }
 }
 
-// Counting first costs a walk of the tree; growing the stream as it goes
-// would move every token it holds several times over.
-template <class Out>
-void print_into(const Node& node, Out& out) {
-  size_t need = out.size() + count_tokens(node, 0);
-  // Geometric growth still, for callers that print many nodes into one stream.
-  if (need > out.capacity()) out.reserve(need > 2 * out.capacity() ? need : 2 * out.capacity());
-  append_tokens(node, out, 0);
-}
-
 }  // namespace
 
-void print(const Node& node, TokenStream& out) { print_into(node, out); }
+// The stream grows as it goes: tokens move to new room as their bytes, which
+// costs less than a walk of the tree to count them first.
+void print(const Node& node, TokenStream& out) { append_tokens(node, out, 0); }
 // The addresses go straight into their room, made at once.
 void print(const Node& node, Vec<const Token*>& out) {
   const Token** next = out.extend(count_tokens(node, 0));
