@@ -951,8 +951,21 @@ enum Run {
     Stream(TokenStream),
 }
 
-/// The fewest trees of a run kept as a stream.
-const LONG_RUN: usize = 10;
+/// The fewest spaces in the text of a run kept as a stream. The core writes
+/// one before the run and one after every token but a joint punct, so they
+/// tell about how many trees it has without asking the host for them.
+const LONG_RUN: usize = 6;
+
+/// The spaces in a text, with a plain loop: this code runs unoptimised.
+fn spaces(text: &str) -> usize {
+    let bytes = text.as_bytes();
+    let (mut count, mut i) = (0, 0);
+    while i < bytes.len() {
+        count += usize::from(bytes[i] == b' ');
+        i += 1;
+    }
+    count
+}
 
 impl LexedRuns {
     fn get(&mut self, offset: u32, text: &str) -> &Run {
@@ -966,8 +979,7 @@ impl LexedRuns {
         if self.respan {
             run = at_call_site(run);
         }
-        let trees: Vec<TokenTree> = run.clone().into_iter().collect();
-        let run = if trees.len() >= LONG_RUN { Run::Stream(run) } else { Run::Trees(trees) };
+        let run = if spaces(text) >= LONG_RUN { Run::Stream(run) } else { Run::Trees(run.into_iter().collect()) };
         self.runs.push((offset, run));
         &self.runs[self.runs.len() - 1].1
     }
