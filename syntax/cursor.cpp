@@ -36,15 +36,27 @@ static_assert(words_in_byte_order(), "kWords: in byte order, each with its size"
 
 constexpr WordIndex kWordIndex = make_word_index();
 
+struct WordImages {
+  Text::Image of[kWordCount];
+};
+
+constexpr WordImages make_word_images() {
+  WordImages images{};
+  for (unsigned i = 0; i < kWordCount; ++i) images.of[i] = Text::image_of(kWords[i].text);
+  return images;
+}
+
+constexpr WordImages kWordImages = make_word_images();
+
 }  // namespace
 
-Word Word::find(std::string_view text) {
-  const char* chars = text.data();
+Word Word::find(const Text& text) {
   size_t size = text.size();
-  if (size == 0 || size > kLongestWord || static_cast<unsigned char>(chars[0]) >= 128) return Word();
-  auto b = static_cast<uint8_t>(chars[0]);
+  if (size == 0 || size > kLongestWord || static_cast<unsigned char>(text[0]) >= 128) return Word();
+  auto b = static_cast<uint8_t>(text[0]);
+  Text::Image image = text.image();
   for (unsigned i = kWordIndex.first[b][size]; i < kWordIndex.last[b][size]; ++i) {
-    if (std::memcmp(kWords[i].text, chars, size) == 0) return Word(static_cast<uint8_t>(i + 1));
+    if (kWordImages.of[i] == image) return Word(static_cast<uint8_t>(i + 1));
   }
   return Word();
 }

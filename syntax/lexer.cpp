@@ -349,19 +349,21 @@ class Lexer {
 
   // ---- identifiers and prefixed literals ----
 
+  // An identifier is nearly always ASCII: a run of ASCII characters is one
+  // tight loop over the bytes, and only a character past ASCII is decoded.
   void eat_ident_continue() {
-    while (pos_ < src_.size()) {
-      unsigned char b = static_cast<unsigned char>(src_[pos_]);
-      if (b < 0x80) {
-        if (!is_ident_continue(b)) break;
-        ++pos_;
-        continue;
-      }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(src_.data());
+    const size_t size = src_.size();
+    size_t p = pos_;
+    for (;;) {
+      while (p < size && (kAsciiIdentClasses.of[bytes[p]] & kAsciiIdentContinue) != 0) ++p;
+      if (p == size || bytes[p] < 0x80) break;
       size_t len;
-      char32_t c = decode(src_, pos_, len);
-      if (c == kInvalid || c == kEnd || !is_ident_continue(c)) break;
-      pos_ += len;
+      char32_t c = decode(src_, p, len);
+      if (c == kInvalid || !is_ident_continue(c)) break;
+      p += len;
     }
+    pos_ = p;
   }
 
   void suffix() {

@@ -5,6 +5,7 @@
 // token and every child slot of the tree, and twice the work to copy.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -95,6 +96,27 @@ class Text {
     std::string_view v = a.view();
     return v.size() == b.size() && (b.empty() || std::memcmp(v.data(), b.data(), b.size()) == 0);
   }
+  // The 16 bytes as two words. Two texts of at most 15 bytes are equal when
+  // their images are, and a longer text's image is never one of theirs: a
+  // text is matched against fixed short ones (the keywords) without a call.
+  struct Image {
+    uint64_t low, high;
+    friend constexpr bool operator==(const Image&, const Image&) = default;
+  };
+  Image image() const {
+    Image i;
+    std::memcpy(&i, bytes_, sizeof i);
+    return i;
+  }
+  static constexpr Image image_of(std::string_view s) {
+    struct Bytes {
+      uint8_t b[16];
+    } bytes = {};
+    for (size_t i = 0; i < s.size() && i < kInline; ++i) bytes.b[i] = static_cast<uint8_t>(s[i]);
+    bytes.b[kTag] = static_cast<uint8_t>(s.size());
+    return std::bit_cast<Image>(bytes);
+  }
+
   // Whether the text is the one character `c` (such a text is inline).
   bool is(char c) const { return bytes_[kTag] == 1 && bytes_[0] == static_cast<uint8_t>(c); }
   friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }

@@ -11,11 +11,13 @@ bool is_xid_continue_nonascii(char32_t c);
 bool is_debug_escaped_nonascii(char32_t c);
 
 // Identifier classes of the ASCII characters, one table lookup each: the
-// lexer asks them of nearly every byte of an identifier.
+// lexer asks them of nearly every byte of an identifier. Every byte has an
+// entry, none past ASCII a class, so that a run of ASCII identifier bytes is
+// found without a test for ASCII.
 inline constexpr unsigned char kAsciiIdentStart = 1;
 inline constexpr unsigned char kAsciiIdentContinue = 2;
 struct AsciiIdentClasses {
-  unsigned char of[128];
+  unsigned char of[256];
 };
 inline constexpr AsciiIdentClasses kAsciiIdentClasses = [] {
   AsciiIdentClasses t{};

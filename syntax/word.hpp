@@ -11,6 +11,8 @@
 
 namespace syntax {
 
+class Text;
+
 // How a word counts as a name: strict words are never identifiers (from the
 // edition they were taken in), path words begin paths, weak words are
 // identifiers except where a rule looks for them.
@@ -68,7 +70,7 @@ class Word {
   consteval Word(const char* text) : code_(code_of(text)) {}
 
   // The word whose text this is, or none; found at run time.
-  static Word find(std::string_view text);
+  static Word find(const Text& text);
 
   explicit operator bool() const { return code_ != 0; }
   // The word's text; empty for none.
