@@ -8,8 +8,6 @@ namespace {
 
 thread_local Arena* t_current = nullptr;
 
-constexpr std::size_t rounded(std::size_t bytes) { return (bytes + 7) & ~std::size_t{7}; }
-
 }  // namespace
 
 Arena* current_arena() { return t_current; }
@@ -30,24 +28,9 @@ Arena::~Arena() {
   }
 }
 
-void* Arena::allocate(std::size_t bytes) {
-  bytes = rounded(bytes == 0 ? 1 : bytes);
-  if (bytes > kLargestSmall) return allocate_large(bytes);
-  Free*& free = free_[bytes / kAlign];
-  if (free != nullptr) {
-    Free* room = free;
-    free = room->next;
-    return room;
-  }
-  if (static_cast<std::size_t>(end_ - next_) < bytes) return allocate_from_new_block(bytes);
-  void* room = next_;
-  next_ += bytes;
-  return room;
-}
-
 void Arena::release(void* room, std::size_t bytes) {
   if (room == nullptr) return;
-  bytes = rounded(bytes == 0 ? 1 : bytes);
+  bytes = rounded(bytes);
   if (bytes > kLargestSmall) return release_large(room);
   Free*& free = free_[bytes / kAlign];
   free = new (room) Free{free};

@@ -27,8 +27,23 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena();
 
-  // Room for `bytes`, aligned for any object of the tree.
-  void* allocate(std::size_t bytes);
+  // Room for `bytes`, aligned for any object of the tree. Nearly every
+  // request is small room cut from the current block or taken back from
+  // its list, inline; the rest is a call.
+  void* allocate(std::size_t bytes) {
+    bytes = rounded(bytes);
+    if (bytes > kLargestSmall) return allocate_large(bytes);
+    Free*& free = free_[bytes / kAlign];
+    if (free != nullptr) {
+      Free* room = free;
+      free = room->next;
+      return room;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < bytes) return allocate_from_new_block(bytes);
+    void* room = next_;
+    next_ += bytes;
+    return room;
+  }
   // Room no longer used, of the size it was asked with: small room goes to a
   // list for its size, to be taken again by the next request of that size
   // (a child array that grows leaves its old room behind); large room goes
@@ -42,6 +57,10 @@ class Arena {
   static constexpr std::size_t kLargestSmall = 4096;
   static constexpr std::size_t kFirstBlock = 16 * 1024;
   static constexpr std::size_t kLargestBlock = 1024 * 1024;
+  // A size rounded up to the alignment; no room is empty.
+  static constexpr std::size_t rounded(std::size_t bytes) {
+    return bytes == 0 ? kAlign : (bytes + kAlign - 1) & ~(kAlign - 1);
+  }
 
   struct Block {
     Block* next;
