@@ -4,7 +4,6 @@
 // each of them through the host's token API, one call at a time and in
 // unoptimised code, so runs of them cross as source text the host lexes in
 // one go.
-#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -174,59 +173,47 @@ class RunTable {
   size_t count_ = 0;
 };
 
-// The first `k` bytes of a word, in memory order.
-constexpr uint64_t leading_bytes(size_t k) {
-  if (k >= 8) return ~uint64_t{0};
-  if (k == 0) return 0;
-  return std::endian::native == std::endian::little ? (uint64_t{1} << (8 * k)) - 1 : ~uint64_t{0} << (8 * (8 - k));
-}
-
-// The short names written so far and where: an open-addressing hash table of
-// names up to 15 bytes, each kept as two words, a free slot of length 0 (a
-// name is never empty). A name is compared as those two words, not byte by
-// byte, since there is one lookup per identifier.
+// The short names written so far and where: an open-addressing hash table
+// keyed by the 16 bytes of a name kept inside its token (its image), a free
+// slot holding the empty text's image (a name is never empty). A name is
+// compared as those two words, not byte by byte, since there is one lookup
+// per identifier.
 class NameTable {
  public:
-  // The offset of an earlier name with the `n` (< 16) bytes at `bytes`, of
-  // which 16 can be read; else the name is recorded at `offset`, returned.
-  uint32_t find_or_add(const char* bytes, uint32_t n, uint32_t offset) {
+  // The offset of an earlier name with this image; else the name is
+  // recorded at `offset`, returned.
+  uint32_t find_or_add(const syntax::Text::Image& name, uint32_t offset) {
     if (2 * (count_ + 1) > slots_.size()) grow();
-    Slot name{};
-    std::memcpy(name.word, bytes, sizeof name.word);
-    name.word[0] &= leading_bytes(n);
-    name.word[1] &= leading_bytes(n > 8 ? n - 8 : 0);
-    name.offset = offset;
-    name.length = n;
     size_t mask = slots_.size() - 1;
     for (size_t at = place(name) & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
-      if (slot.length == 0) {
-        slot = name;
+      if (slot.name == kFree) {
+        slot = Slot{name, offset};
         ++count_;
         return offset;
       }
-      if (slot.length == n && slot.word[0] == name.word[0] && slot.word[1] == name.word[1]) return slot.offset;
+      if (slot.name == name) return slot.offset;
     }
   }
 
  private:
   struct Slot {
-    uint64_t word[2];
+    syntax::Text::Image name;
     uint32_t offset;
-    uint32_t length;
   };
-  static size_t place(const Slot& s) {
-    uint64_t h = (s.word[0] ^ (s.word[1] * 0x9E3779B97F4A7C15u) ^ s.length) * 0xC2B2AE3D27D4EB4Fu;
+  static constexpr syntax::Text::Image kFree = syntax::Text::image_of("");
+  static size_t place(const syntax::Text::Image& name) {
+    uint64_t h = (name.low ^ (name.high * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu;
     return static_cast<size_t>(h >> 32);
   }
   void grow() {
     syntax::Vec<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{kFree, 0});
     size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-      if (s.length == 0) continue;
-      size_t at = place(s) & mask;
-      while (slots_[at].length != 0) at = (at + 1) & mask;
+      if (s.name == kFree) continue;
+      size_t at = place(s.name) & mask;
+      while (!(slots_[at].name == kFree)) at = (at + 1) & mask;
       slots_[at] = s;
     }
   }
@@ -259,7 +246,7 @@ class RecordWriter {
     // The same name is sent once: the bridge makes the identifier once and
     // copies it for every record that names that text.
     if (t.kind == TokenKind::Ident && r.text_len < 16) {
-      uint32_t first = names_.find_or_add(t.text.data(), r.text_len, r.text_offset);
+      uint32_t first = names_.find_or_add(t.text.image(), r.text_offset);
       if (first != r.text_offset) {
         used_ = r.text_offset;
         r.text_offset = first;
