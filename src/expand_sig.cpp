@@ -246,7 +246,7 @@ Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view f
   TokenStream tokens;
   // Each bound is `::core::marker::Send +`, ten tokens; the lifetime two.
   tokens.reserve(self_colon.tokens().size() + 10 * bounds.size() + 2);
-  for (const Token& t : self_colon.tokens()) tokens.push_back(t);
+  for (const Token& t : template_tokens(self_colon)) tokens.push_back(t);
   for (InferredBound b : bounds) {
     print(b, tokens);
     tokens.push_back(alone_punct('+', call_site()));

@@ -1,5 +1,7 @@
 #include "expand_util.hpp"
 
+#include <string>
+
 #include "../syntax/access.hpp"
 #include "fault.hpp"
 
@@ -53,12 +55,17 @@ void append_nonempty(syntax::Vec<Element>& into, Node node) {
   if (!node.children.empty()) into.emplace_back(std::move(node));
 }
 
+const TokenStream& template_tokens(const syntax::Template& tmpl) {
+  if (tmpl.error()) raise_fault(("corvane: a code template does not lex: " + tmpl.error()->first_text()).c_str());
+  return tmpl.tokens();
+}
+
 void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
-  for (const Token& t : tmpl.tokens()) push_at(node, t, span);
+  for (const Token& t : template_tokens(tmpl)) push_at(node, t, span);
 }
 
 Node raw_around(NodeKind kind, const syntax::Template& tmpl, syntax::Span span, Node inner) {
-  const TokenStream& tokens = tmpl.tokens();
+  const TokenStream& tokens = template_tokens(tmpl);
   size_t at = 0;
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
   if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");

@@ -32,6 +32,10 @@ syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
 // Appends the node to `into`, unless it holds nothing.
 void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 
+// The template's tokens; a template that did not lex is this crate's fault,
+// raised here rather than expanded as nothing.
+const syntax::TokenStream& template_tokens(const syntax::Template& tmpl);
+
 // Appends the template's tokens to the node's children, each carrying `span`
 // (a group's as its group span too), as if the text had been written there.
 void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
