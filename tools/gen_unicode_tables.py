@@ -60,7 +60,7 @@ def main():
         '#include "unicode.hpp"',
         "",
         "#include <cstddef>",
-                "",
+        "",
         "namespace syntax {",
         "namespace {",
         "",
