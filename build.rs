@@ -42,6 +42,9 @@ struct Toolchain {
     object_ext: &'static str,
     /// The standard library to link, if the linker does not add it itself.
     std_lib: Option<&'static str>,
+    /// Whether to link the standard library's static archive into the macro
+    /// where the compiler has one; see `link_std_lib`.
+    static_std_lib: bool,
     /// What to install when the compiler is missing.
     install_hint: &'static str,
     /// Flag that adds an include directory, glued to the path.
@@ -72,6 +75,7 @@ const GNU: Toolchain = Toolchain {
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("stdc++"),
+    static_std_lib: true,
     install_hint: "install g++ or clang",
     include_flag: "-I",
     clang_only_flags: CLANG_CHEAPER_INLINING,
@@ -81,6 +85,7 @@ const APPLE_CLANG: Toolchain = Toolchain {
     output_flag: "-o",
     object_ext: "o",
     std_lib: Some("c++"),
+    static_std_lib: false,
     install_hint: "install the Xcode command line tools (xcode-select --install)",
     include_flag: "-I",
     clang_only_flags: CLANG_CHEAPER_INLINING,
@@ -90,6 +95,7 @@ const MSVC: Toolchain = Toolchain {
     output_flag: "/Fo:",
     object_ext: "obj",
     std_lib: None,
+    static_std_lib: false,
     install_hint: "install the Visual Studio C++ build tools and build from their developer prompt",
     include_flag: "/I",
     clang_only_flags: &[],
@@ -171,7 +177,7 @@ fn main() {
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={ARCHIVE}");
     if let Some(lib) = toolchain.std_lib {
-        println!("cargo:rustc-link-lib=dylib={lib}");
+        link_std_lib(&compiler, lib, toolchain.static_std_lib);
     }
     // Cargo hands the libraries above to the macro alone, not to the viewer.
     if expand {
@@ -180,6 +186,29 @@ fn main() {
         if let Some(lib) = toolchain.std_lib {
             println!("cargo:rustc-link-arg-bins=-l{lib}");
         }
+    }
+}
+
+/// Links the C++ standard library into the macro itself where the compiler
+/// has its static archive. The compiler that loads the macro has no C++
+/// runtime loaded (LLVM carries its own), so a shared one would be loaded
+/// and relocated in every compiler process that expands the macro: about as
+/// much work as expanding ten methods. Only the few runtime pieces the
+/// core calls are taken from the archive, and they stay private to the macro.
+fn link_std_lib(compiler: &OsString, lib: &str, static_first: bool) {
+    let archive = format!("lib{lib}.a");
+    let found = static_first
+        .then(|| Command::new(compiler).arg(format!("-print-file-name={archive}")).stderr(Stdio::null()).output().ok())
+        .flatten()
+        .map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim()))
+        // The compiler prints the bare name back when it has no such archive.
+        .filter(|path| path.is_absolute() && path.is_file());
+    match found.as_deref().and_then(Path::parent) {
+        Some(dir) => {
+            println!("cargo:rustc-link-search=native={}", dir.display());
+            println!("cargo:rustc-link-lib=static={lib}");
+        }
+        None => println!("cargo:rustc-link-lib=dylib={lib}"),
     }
 }
 
