@@ -1,6 +1,8 @@
 //! Compiles the C++ core with the system compiler into a static archive and
-//! links it with the C++ standard library. Every `.cpp` under `syntax/` and
-//! `src/` is part of the core; new files need no edit here.
+//! links it with the C++ standard library. Every `.cpp` of `syntax/` and
+//! `src/` is part of the core; new files need no edit here. Their subfolders
+//! are not: the source lexer (`syntax/lexer/`), which the macro does not
+//! need, is compiled only for the expansion viewer.
 //!
 //! Every unit parses the standard headers again (a sixth of its compile), so
 //! the sources are compiled as two units (each a file of `#include`s): two
@@ -18,6 +20,9 @@ use std::process::{exit, Child, Command, Output, Stdio};
 use std::thread;
 
 const SOURCE_DIRS: [&str; 2] = ["syntax", "src"];
+/// The source lexer, which the expansion viewer reads files with; the macro
+/// gets its tokens from the compiler and reads its templates itself.
+const LEXER_DIR: &str = "syntax/lexer";
 /// The sources of the expansion viewer's C++ half, under tools/.
 const TOOL_SOURCES: [&str; 3] = ["expand.cpp", "attributed.cpp", "compile_errors.cpp"];
 /// The entry's guard, compiled on its own with exception handling; see
@@ -141,7 +146,7 @@ fn main() {
     // The expansion viewer's C++ half, compiled only for the binary that the
     // `expand` feature builds, includes headers by bare name.
     let mut tool_flags = guard_flags.clone();
-    for dir in ["syntax", "src", "tools"] {
+    for dir in ["syntax", LEXER_DIR, "src", "tools"] {
         tool_flags.push(format!("{}{}", toolchain.include_flag, root.join(dir).display()));
     }
 
@@ -157,6 +162,9 @@ fn main() {
         println!("cargo:rerun-if-changed=tools");
         for tool in TOOL_SOURCES {
             running.push(compile.start(&root.join("tools").join(tool), &tool_flags, &mut objects));
+        }
+        for source in cpp_files(&root, LEXER_DIR) {
+            running.push(compile.start(&source, &unit_flags, &mut objects));
         }
     }
     // A missing compiler fails every unit the same way; say it once.
@@ -273,26 +281,35 @@ fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
     let mut sources = Vec::new();
     let mut guard = None;
     for dir in SOURCE_DIRS {
-        let entries = match std::fs::read_dir(root.join(dir)) {
-            Ok(entries) => entries,
-            Err(e) => fatal(&format!("cannot read {dir}/: {e}")),
-        };
-        let mut in_dir = Vec::new();
-        for entry in entries.flatten() {
-            let path = entry.path();
+        for path in cpp_files(root, dir) {
             if path.file_name() == Some(GUARD.as_ref()) {
                 guard = Some(path);
-            } else if path.extension() == Some("cpp".as_ref()) {
-                in_dir.push(path);
+            } else {
+                sources.push(path);
             }
         }
-        in_dir.sort();
-        sources.append(&mut in_dir);
     }
     match guard {
         Some(guard) => (sources, guard),
         None => fatal(&format!("src/{GUARD} is missing")),
     }
+}
+
+/// The `.cpp` files of one directory (not of its subfolders), in name order.
+fn cpp_files(root: &Path, dir: &str) -> Vec<PathBuf> {
+    let entries = match std::fs::read_dir(root.join(dir)) {
+        Ok(entries) => entries,
+        Err(e) => fatal(&format!("cannot read {dir}/: {e}")),
+    };
+    let mut files = Vec::new();
+    for entry in entries.flatten() {
+        let path = entry.path();
+        if path.extension() == Some("cpp".as_ref()) {
+            files.push(path);
+        }
+    }
+    files.sort();
+    files
 }
 
 /// Splits the sources, in their fixed order, into runs of about as many

@@ -8,7 +8,7 @@
 
 #include "src/expand.hpp"
 #include "src/parse.hpp"
-#include "syntax/lexer.hpp"
+#include "syntax/lexer/lexer.hpp"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

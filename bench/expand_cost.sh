@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What one expansion costs inside the core, built as build.rs builds it (the
-# archive cargo makes, linked into bench/expand_cost.cpp): for a trait of N
+# archive cargo makes, with the `expand` feature for the source lexer that
+# reads the trait, linked into bench/expand_cost.cpp): for a trait of N
 # async methods (bench/check_cost_gen.py's wide trait, half with a default
 # body), the instructions executed inside the entry (callgrind), the
 # allocations it makes (memcheck, the driver's own subtracted), the wall time
@@ -23,8 +24,8 @@ gen_trait() {  # methods, file
 
 build_driver() {  # tree, output
   local tree=$1 archive
-  archive=$(bench/core_archive.sh "$tree" "$work/target-$(basename "$2")")
-  c++ -std=c++20 -O1 -I"$tree/syntax" -I"$tree/src" -o "$2" bench/expand_cost.cpp "$archive"
+  archive=$(bench/core_archive.sh "$tree" "$work/target-$(basename "$2")" --features expand)
+  c++ -std=c++20 -O1 -I"$tree/syntax" -I"$tree/syntax/lexer" -I"$tree/src" -o "$2" bench/expand_cost.cpp "$archive"
 }
 
 median_time() {  # driver, file: the median wall time of 5 runs, in seconds

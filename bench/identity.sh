@@ -56,7 +56,7 @@ inputs=("$work"/inputs/goldens/*.rs "$work"/inputs/generated.rs "$work"/inputs/w
 build() {  # tree, output
   local tree=$1 archive
   archive=$(bench/core_archive.sh "$tree" "$work/target-$(basename "$2")" --features expand)
-  c++ -std=c++20 -O1 -I"$tree" -I"$tree/syntax" -I"$tree/src" -I"$tree/tools" -o "$2" bench/identity_dump.cpp "$archive"
+  c++ -std=c++20 -O1 -I"$tree" -I"$tree/syntax" -I"$tree/syntax/lexer" -I"$tree/src" -I"$tree/tools" -o "$2" bench/identity_dump.cpp "$archive"
 }
 build "$work/base" "$work/dump-base"
 build "$root" "$work/dump-head"

@@ -25,8 +25,8 @@ syn_crate() {  # major: the manifest of syn-parse on that major
 }
 
 if [ -n "${AS_BUILT:-}" ]; then
-  archive=$("$root/bench/core_archive.sh" "$root" "$out/core-target")
-  c++ -std=c++20 -O1 -I"$root/syntax" -o "$out/parse_throughput_as_built" "$root/bench/parse_throughput.cpp" "$archive"
+  archive=$("$root/bench/core_archive.sh" "$root" "$out/core-target" --features expand)
+  c++ -std=c++20 -O1 -I"$root/syntax" -I"$root/syntax/lexer" -o "$out/parse_throughput_as_built" "$root/bench/parse_throughput.cpp" "$archive"
   ours_bin="$out/parse_throughput_as_built"
   profile=debug
 else

@@ -1,6 +1,10 @@
-// Fixed Rust text lexed into tokens: the code the macro writes around what
-// the user wrote. A template that does not lex is a fault of the code that
-// wrote it; it comes back as an Error value, never as an exception.
+// Fixed Rust text read into tokens: the code the macro writes around what
+// the user wrote. Such text is ASCII identifiers and keywords, a few puncts
+// (`:` `-` `>` `<` `=` `+`) and groups, so templates have a reader of their
+// own rather than the source lexer (syntax/lexer/), which the macro does not
+// otherwise need; it gives the tokens the lexer would. Text it cannot read is
+// a fault of the code that wrote it; it comes back as an Error value, never
+// as an exception.
 #pragma once
 
 #include <string_view>
@@ -11,8 +15,8 @@
 
 namespace syntax {
 
-// A template's text lexed once. The code that expands the same template for
-// every method keeps it in a function-local `static const`, which is lexed
+// A template's text read once. The code that expands the same template for
+// every method keeps it in a function-local `static const`, which is read
 // the first time it is reached (once, even with several threads) and then
 // only copied.
 class Template {
@@ -20,7 +24,7 @@ class Template {
   Template() = default;
   explicit Template(std::string_view text);
 
-  // The lexed tokens, each carrying the call site; empty after an error.
+  // The tokens, each carrying the call site; empty after an error.
   const TokenStream& tokens() const { return tokens_; }
   const Opt<Error>& error() const { return error_; }
 

@@ -1,5 +1,8 @@
 #include "quote.hpp"
 
+#include "arena.hpp"
+#include "lexer.hpp"
+
 namespace syntax {
 
 namespace {
@@ -27,7 +30,7 @@ Token& last(Vec<Element>& out) { return out.back().token(); }
 template <class Out>
 class QuoteExpander {
  public:
-  QuoteExpander(const Quote& quote, Out& out) : q_(quote), t_(quote.template_->tokens()), out_(out) {}
+  QuoteExpander(const Quote& quote, Out& out) : q_(quote), t_(quote.template_), out_(out) {}
 
   Opt<Error> run() {
     expand(0, t_.size(), -1);
@@ -215,16 +218,23 @@ Opt<Error> Quote::tokens(TokenStream& out) const {
   return append_to(out);
 }
 
+// A quote made inside an expansion's arena may be kept past it, so its
+// template's tokens are not made in that arena.
+Quote::Quote(std::string_view tmpl, Span span) : span_(span) {
+  ArenaScope on_heap(nullptr);
+  lex_error_ = lex_tokens(tmpl, call_site(), template_);
+}
+
 Opt<Error> Quote::append_to(TokenStream& out) const { return expand_into(out); }
 
 Opt<Error> Quote::append_to(Node& node) const { return expand_into(node.children); }
 
 template <class Out>
 Opt<Error> Quote::expand_into(Out& out) const {
-  if (const Opt<Error>& e = template_->error()) return fault(span_, "the template does not lex: " + e->first_text());
+  if (const Opt<Error>& e = lex_error_) return fault(span_, "the template does not lex: " + e->first_text());
   // Room for the whole expansion at once when no hole repeats.
   size_t before = out.size();
-  size_t expanded = before + template_->tokens().size();
+  size_t expanded = before + template_.size();
   for (const Hole& h : holes_) expanded += h.tokens.size();
   // Geometric growth still, for callers that expand many quotes into one place.
   if (expanded > out.capacity()) out.reserve(expanded > 2 * out.capacity() ? expanded : 2 * out.capacity());

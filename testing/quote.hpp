@@ -26,7 +26,6 @@
 #include "cst.hpp"
 #include "error.hpp"
 #include "opt.hpp"
-#include "template.hpp"
 #include "token.hpp"
 #include "vec.hpp"
 
@@ -37,11 +36,10 @@ class QuoteExpander;
 
 class Quote {
  public:
-  // A template lexed for this quote alone.
-  explicit Quote(std::string_view tmpl, Span span = call_site()) : owned_(tmpl), span_(span) {}
-  // A template lexed before; it must outlive the quote.
-  explicit Quote(const Template& tmpl, Span span = call_site()) : template_(&tmpl), span_(span) {}
-  // The quote may refer to its own template.
+  // The template is lexed for this quote alone.
+  explicit Quote(std::string_view tmpl, Span span = call_site());
+  // A quote is built and expanded where it is made; a copy would copy every
+  // hole's tokens.
   Quote(const Quote&) = delete;
   Quote& operator=(const Quote&) = delete;
 
@@ -77,8 +75,9 @@ class Quote {
   template <class Out>
   Opt<Error> expand_into(Out& out) const;
 
-  Template owned_;
-  const Template* template_ = &owned_;
+  // The template's tokens, empty when it does not lex.
+  TokenStream template_;
+  Opt<Error> lex_error_;
   Span span_;
   Vec<Hole> holes_;
 };

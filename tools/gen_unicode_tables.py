@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes syntax/unicode_tables.cpp: code point ranges for identifier
+"""Writes syntax/lexer/unicode_tables.cpp: code point ranges for identifier
 characters (XID_Start, XID_Continue) and for the characters a doc comment's
 string literal escapes (not printable, or grapheme-extending)."""
 import sys

@@ -71,7 +71,7 @@ TEST(Arena, WhatOutlivesTheExpansionIsNotMadeInIt) {
     Arena arena;
     ArenaScope in_arena(&arena);
     Parsed parsed = parse_item(kTrait);
-    reached_first_inside.emplace("let a_long_generated_name = #value;");
+    reached_first_inside.emplace("let a_long_generated_name = value");
     ArenaScope on_heap(nullptr);
     copy = parsed.node;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "syntax/cursor.hpp"
-#include "syntax/lexer.hpp"
+#include "syntax/lexer/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "test_support.hpp"
 #include "tools/attributed.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "syntax/cursor.hpp"
-#include "syntax/lexer.hpp"
+#include "syntax/lexer/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "test_support.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "syntax/access.hpp"
 #include "syntax/cst.hpp"
-#include "syntax/lexer.hpp"
+#include "syntax/lexer/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "testing/debug.hpp"
 #include "testing/debug_expr.hpp"

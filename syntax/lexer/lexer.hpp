@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "error.hpp"
-#include "opt.hpp"
-#include "token.hpp"
-#include "vec.hpp"
+#include "../error.hpp"
+#include "../opt.hpp"
+#include "../token.hpp"
+#include "../vec.hpp"
 
 namespace syntax {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "unicode.hpp"
-#include "utf8.hpp"
+#include "../utf8.hpp"
 
 namespace syntax {
 
@@ -424,7 +424,10 @@ class Lexer {
     }
     if (byte(p) != '"') return fail(start, p + 1, "found invalid character; only `#` is allowed in raw string delimitation");
     if (hashes > 255) return fail(start, p, "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
-    std::string terminator = "\"" + std::string(hashes, '#');
+    // `"` and the hashes (GCC 12 at -O3 misreads `"\"" + std::string(n, '#')`
+    // as an overlapping copy).
+    std::string terminator(hashes + 1, '#');
+    terminator[0] = '"';
     size_t end = src_.find(terminator, p + 1);
     if (end == std::string_view::npos) return fail(start, p + 1, "unterminated raw string");
     if (!no_bare_cr(p + 1, end, "bare CR not allowed in raw string")) return;
