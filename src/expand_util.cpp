@@ -61,7 +61,17 @@ const TokenStream& template_tokens(const syntax::Template& tmpl) {
 }
 
 void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
-  for (const Token& t : template_tokens(tmpl)) push_at(node, t, span);
+  const TokenStream& tokens = template_tokens(tmpl);
+  if (!tmpl.texts_inline()) {
+    for (const Token& t : tokens) push_at(node, t, span);
+    return;
+  }
+  Element* first = node.push_inline_tokens(tokens);
+  for (Element* e = first; e != first + tokens.size(); ++e) {
+    Token& t = e->token();
+    t.span = span;
+    if (t.is_open() || t.is_close()) t.group_span = span;
+  }
 }
 
 Node raw_around(NodeKind kind, const syntax::Template& tmpl, syntax::Span span, Node inner) {

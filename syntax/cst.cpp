@@ -8,6 +8,11 @@ void Node::push(const Token& t) { children.emplace_back(t); }
 void Node::push(Token&& t) { children.emplace_back(std::move(t)); }
 void Node::push(Node&& n) { children.emplace_back(std::move(n)); }
 
+Element* Node::push_inline_tokens(const TokenStream& tokens) {
+  static_assert(std::is_standard_layout_v<Element>, "a slot is its token's bytes");
+  return children.append_bytes(tokens.data(), tokens.size());
+}
+
 namespace {
 
 struct KindInfo {

@@ -128,6 +128,10 @@ struct Node {
   void push(const Token& t);
   void push(Token&& t);
   void push(Node&& n);
+  // Copies of tokens whose texts all lie inside them (a template's), made at
+  // once as their bytes: a slot holding a token is that token's bytes.
+  // Returns the first new slot.
+  Element* push_inline_tokens(const TokenStream& tokens);
 
   bool is(NodeKind k) const { return kind == k; }
   bool is(Category c) const { return category(kind) == c; }

@@ -84,6 +84,7 @@ Template::Template(std::string_view text) {
     tokens_.clear();
     error_ = Error::at(call_site(), "`" + std::string(text) + "` is not a template's text");
   }
+  for (const Token& t : tokens_) texts_inline_ = texts_inline_ && t.text.is_inline();
 }
 
 }  // namespace syntax

@@ -26,11 +26,15 @@ class Template {
 
   // The tokens, each carrying the call site; empty after an error.
   const TokenStream& tokens() const { return tokens_; }
+  // Whether every token's text lies inside it: a copy of the tokens is then
+  // their bytes.
+  bool texts_inline() const { return texts_inline_; }
   const Opt<Error>& error() const { return error_; }
 
  private:
   TokenStream tokens_;
   Opt<Error> error_;
+  bool texts_inline_ = true;
 };
 
 }  // namespace syntax

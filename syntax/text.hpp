@@ -65,6 +65,8 @@ class Text {
   const char* data() const { return kept_outside() ? outside_data() : reinterpret_cast<const char*>(bytes_); }
   size_t size() const { return kept_outside() ? outside_size() : bytes_[kTag]; }
   bool empty() const { return bytes_[kTag] == 0; }
+  // Whether the text lies inside its 16 bytes, which are then a whole copy.
+  bool is_inline() const { return !kept_outside(); }
   // Whether the bytes lie in an arena (and go with it).
   bool in_arena() const { return bytes_[kTag] == kArena; }
   char operator[](size_t i) const { return data()[i]; }

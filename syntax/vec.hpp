@@ -126,6 +126,17 @@ class Vec {
     size_ = static_cast<std::uint32_t>(size_ + n);
     return first;
   }
+  // Appends `n` elements whose bytes are those at `image`, copied at once:
+  // for elements that own nothing outside themselves (a token whose text is
+  // inside it), whose copies are their bytes. `image` lies outside this
+  // array. Returns the first of them.
+  T* append_bytes(const void* image, std::size_t n) requires kMovesAsBytes<T> {
+    if (size_ + n > capacity_) reallocate(grown(size_ + n));
+    T* first = data_ + size_;
+    if (n != 0) std::memcpy(static_cast<void*>(first), image, n * sizeof(T));
+    size_ = static_cast<std::uint32_t>(size_ + n);
+    return first;
+  }
   void assign(std::size_t n, const T& value) {
     Vec filled;
     filled.reserve(n);
