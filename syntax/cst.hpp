@@ -153,6 +153,17 @@ struct Node {
   Span span() const;
 };
 
+// Lists of nodes and of their addresses (what the accessors return, what a
+// rewrite gathers) are made in the current arena too: they live no longer
+// than the tree they come from, and cost a pointer bump instead of a heap
+// block each.
+template <>
+inline constexpr bool kArenaArrays<Node> = true;
+template <>
+inline constexpr bool kArenaArrays<Node*> = true;
+template <>
+inline constexpr bool kArenaArrays<const Node*> = true;
+
 // The slot's token is made whole, not made empty and then changed.
 inline Element::Element(Node&& n)
     : token_{kHoldsNode, Delimiter::None, Spacing::Alone, holding(make(std::move(n))), Span{}, Text()} {}
