@@ -34,7 +34,7 @@ bool parse(const TokenStream& tokens, Edition edition, Node& file, Error& error)
 void check_error_spans(const Error& error, const SourceMap& map) {
   for (const ErrorMessage& m : error.messages) {
     if (m.text.empty()) fail("empty error message", "");
-    if (m.start.lo >= map.size() || m.end.hi >= map.size()) fail("error span out of range", m.text);
+    if (m.start.lo >= map.size() || m.end.hi >= map.size()) fail("error span out of range", std::string(m.text.view()));
   }
 }
 

@@ -54,7 +54,7 @@ syntax::Opt<Args> parse_args(syntax::ParseState& state) {
     state.cursor.pos = level.end;
     return args;
   }
-  state.fail(Error::at(syntax::call_site(), std::string(kArgsMessage)));
+  state.fail(Error::at(syntax::call_site(), kArgsMessage));
   return syntax::none;
 }
 

@@ -9,8 +9,8 @@ using syntax::NodeKind;
 
 void NameSet::insert(std::string_view name) {
   size_t at = position(name);
-  if (at == names_.size() || names_[at] != name)
-    names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), std::string(name));
+  if (at == names_.size() || !(names_[at] == name))
+    names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), syntax::Text(name));
 }
 
 bool NameSet::contains(std::string_view name) const {
@@ -22,7 +22,7 @@ size_t NameSet::position(std::string_view name) const {
   size_t lo = 0, hi = names_.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
-    if (names_[mid] < name) {
+    if (names_[mid].view() < name) {
       lo = mid + 1;
     } else {
       hi = mid;

@@ -2,7 +2,6 @@
 // impl block around it.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "../syntax/vec.hpp"
@@ -21,7 +20,7 @@ class NameSet {
   // Where `name` is or would go in the sorted list.
   size_t position(std::string_view name) const;
 
-  syntax::Vec<std::string> names_;  // sorted, no duplicates
+  syntax::Vec<syntax::Text> names_;  // sorted, no duplicates
 };
 
 // The names of an impl block's associated types that are defined directly

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "../syntax/cst.hpp"
 #include "../syntax/cursor.hpp"
@@ -78,6 +77,6 @@ TokenFlags copied_groups(const syntax::TokenBuffer& in, const TokenRefs& out);
 // its Open record alone, runs of call-site tokens as source records, every
 // other token as a record of its own.
 void write_records(const TokenRefs& out, const TokenFlags& copied, syntax::Vec<CorvaneToken>& records,
-                   std::string& text);
+                   syntax::Vec<char>& text);
 
 }  // namespace corvane

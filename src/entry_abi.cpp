@@ -1,7 +1,6 @@
 // The C boundary: checks and converts the bridge's flat records. The guard
 // (entry_guard.cpp) catches whatever the expansion throws.
-#include <string>
-
+#include "../syntax/error.hpp"
 #include "../syntax/vec.hpp"
 #include "entry.hpp"
 
@@ -18,19 +17,24 @@ using syntax::TokenStream;
 // Everything the result points at, freed together by corvane_free.
 struct ResultStorage {
   syntax::Vec<CorvaneToken> tokens;
-  std::string text;
-  std::string fault;
+  syntax::Vec<char> text;
+  syntax::Vec<char> fault;
 };
 
 inline Span span_from(const CorvaneSpan& s) {
   return Span{s.lo, s.hi, s.hygiene == kHygieneMixedSite, s.hygiene == kHygieneCallSite};
 }
 
+void set_text(syntax::Vec<char>& to, std::initializer_list<std::string_view> pieces) {
+  to.clear();
+  for (std::string_view piece : pieces) syntax::append_text(to, piece);
+}
+
 // The stream the records stand for, or false with what is wrong in `fault`.
-bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) {
+bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<char>& fault) {
   if (in == nullptr || in->len == 0) return true;
   if (in->tokens == nullptr || (in->text == nullptr && in->text_len != 0)) {
-    fault = "null token or text array";
+    set_text(fault, {"null token or text array"});
     return false;
   }
   out.reserve(in->len);
@@ -47,7 +51,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
              (open.empty() || open.back() != static_cast<Delimiter>(r.delimiter)))
       wrong = " closes a group that is not open";
     if (wrong != nullptr) {
-      fault = "token record " + std::to_string(i) + wrong;
+      set_text(fault, {"token record ", syntax::Decimal(i), wrong});
       return false;
     }
     Token& t = out.emplace_back();
@@ -61,7 +65,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, std::string& fault) 
     if (t.kind == TokenKind::Close) open.pop_back();
   }
   if (!open.empty()) {
-    fault = "a group is not closed";
+    set_text(fault, {"a group is not closed"});
     return false;
   }
   return true;
@@ -117,7 +121,7 @@ void report_fault(CorvaneResult* result, const char* message) {
   if (storage == nullptr) return report_out_of_memory(result);
   storage->tokens.clear();
   storage->text.clear();
-  storage->fault = message[0] != '\0' ? message : "unknown failure";
+  set_text(storage->fault, {message[0] != '\0' ? message : "unknown failure"});
   publish(storage, result);
 }
 

@@ -136,7 +136,7 @@ class RunTable {
  public:
   // The offset of an earlier run with the text at [offset, offset + length)
   // of `text`; else that run is recorded and `offset` returned.
-  uint32_t find_or_add(const std::string& text, uint32_t offset, uint32_t length) {
+  uint32_t find_or_add(const syntax::Vec<char>& text, uint32_t offset, uint32_t length) {
     if (2 * (count_ + 1) > slots_.size()) grow(text);
     std::string_view run(text.data() + offset, length);
     size_t at = place(run);
@@ -149,7 +149,7 @@ class RunTable {
   }
 
  private:
-  static std::string_view view(const std::string& text, uint64_t slot) {
+  static std::string_view view(const syntax::Vec<char>& text, uint64_t slot) {
     return std::string_view(text.data() + (slot >> 32), static_cast<uint32_t>(slot));
   }
   // FNV-1a: the runs are short and few, any spread will do.
@@ -158,7 +158,7 @@ class RunTable {
     for (char c : run) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
     return static_cast<size_t>(h) & (slots_.size() - 1);
   }
-  void grow(const std::string& text) {
+  void grow(const syntax::Vec<char>& text) {
     syntax::Vec<uint64_t> old = std::move(slots_);
     slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
     for (uint64_t slot : old) {
@@ -228,7 +228,7 @@ class RecordWriter {
   // is made at once (less memory than growing by doubling, whose last step
   // holds the old records and twice their room together) and written in
   // order, then cut to what was written.
-  RecordWriter(const TokenRefs& out, syntax::Vec<CorvaneToken>& records, std::string& text)
+  RecordWriter(const TokenRefs& out, syntax::Vec<CorvaneToken>& records, syntax::Vec<char>& text)
       : out_(out), records_(records), next_(records.extend(out.size())), text_(text), used_(text.size()) {}
 
   void token(size_t i, uint8_t copied) {
@@ -310,8 +310,8 @@ class RecordWriter {
   }
 
   // The text goes into room made ahead in `text_`, cut to what was written at
-  // the end: std::string's own appends, a call each in the build's -Og, cost
-  // several times as much. A token's text is nearly always up to 15 bytes
+  // the end: appends that each check for room, a call each in the build's
+  // -Og, cost several times as much. A token's text is nearly always up to 15 bytes
   // kept inside it, copied then as the 16 bytes it has, without a call to
   // memcpy (the bytes past the text go into room that the next text or
   // finish() overwrites).
@@ -330,7 +330,10 @@ class RecordWriter {
     if (used_ == text_.size()) make_room(1);
     text_[used_++] = c;
   }
-  void make_room(size_t n) { text_.resize(2 * text_.size() < used_ + n + 256 ? used_ + n + 256 : 2 * text_.size()); }
+  void make_room(size_t n) {
+    size_t size = 2 * text_.size() < used_ + n + 256 ? used_ + n + 256 : 2 * text_.size();
+    text_.extend(size - text_.size());
+  }
 
   uint32_t offset() const {
     if (used_ > UINT32_MAX) raise_fault("output text over 4 GiB");
@@ -340,7 +343,7 @@ class RecordWriter {
   const TokenRefs& out_;
   syntax::Vec<CorvaneToken>& records_;
   CorvaneToken* next_;  // the next record's room
-  std::string& text_;
+  syntax::Vec<char>& text_;
   size_t used_;  // of text_, the rest being room
   size_t run_start_ = 0;
   size_t run_length_ = 0;  // in tokens
@@ -438,7 +441,7 @@ size_t matching_close(const TokenRefs& out, size_t open) {
 }  // namespace
 
 void write_records(const TokenRefs& out, const TokenFlags& copied, syntax::Vec<CorvaneToken>& records,
-                   std::string& text) {
+                   syntax::Vec<char>& text) {
   TokenFlags in_run = run_candidates(out);
   RecordWriter writer(out, records, text);
   for (size_t i = 0; i < out.size();) {

@@ -1,7 +1,5 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
-#include <string>
-
 #include "../syntax/access.hpp"
 #include "../syntax/bounded_walker.hpp"
 #include "../syntax/template.hpp"
@@ -301,7 +299,8 @@ Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
 }  // namespace
 
 Token positional_arg(size_t index, const Node& pat) {
-  return syntax::make_ident("__arg" + std::to_string(index), syntax::resolved_at_mixed_site(pat.span()));
+  return syntax::make_ident(syntax::Text::joined({"__arg", syntax::Decimal(index)}),
+                            syntax::resolved_at_mixed_site(pat.span()));
 }
 
 bool contains_associated_type_impl_trait(const Context& context, const Node& type) {

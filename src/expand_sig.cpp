@@ -1,7 +1,5 @@
 // The signature rewrite: an async method's signature becomes that of an
 // ordinary method returning the pinned, boxed, type-erased future.
-#include <string>
-
 #include "../syntax/access.hpp"
 #include "../syntax/bounded_walker.hpp"
 #include "../syntax/template.hpp"
@@ -393,7 +391,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // Every elided lifetime in the parameters gets a name, and so does the
   // future's: names the item does not use.
-  std::string future = future_lifetime_name(context.lifetime_names);
+  syntax::Text future = future_lifetime_name(context.lifetime_names);
   CollectLifetimes lifetimes(context.lifetime_names);
   bool receiver_elided = false;
   for (Node* param : params) {

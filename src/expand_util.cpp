@@ -1,7 +1,5 @@
 #include "expand_util.hpp"
 
-#include <string>
-
 #include "../syntax/access.hpp"
 #include "fault.hpp"
 
@@ -56,7 +54,12 @@ void append_nonempty(syntax::Vec<Element>& into, Node node) {
 }
 
 const TokenStream& template_tokens(const syntax::Template& tmpl) {
-  if (tmpl.error()) raise_fault(("corvane: a code template does not lex: " + tmpl.error()->first_text()).c_str());
+  if (tmpl.error()) {
+    // A fault's message is a C string: the text ends in a NUL.
+    syntax::Text message = syntax::Text::joined(
+        {"corvane: a code template does not lex: ", tmpl.error()->first_text(), std::string_view("", 1)});
+    raise_fault(message.data());
+  }
   return tmpl.tokens();
 }
 

@@ -1,7 +1,5 @@
 #include "lifetime.hpp"
 
-#include <string>
-
 #include "syntax/access.hpp"
 
 namespace corvane {
@@ -17,18 +15,18 @@ bool is_taken(const NameSet* taken, std::string_view name) { return taken != nul
 
 }  // namespace
 
-std::string future_lifetime_name(const NameSet* taken) {
-  std::string name(kFutureLifetime);
-  for (size_t n = 1; is_taken(taken, name); ++n) name = std::string(kFutureLifetime) + std::to_string(n);
+syntax::Text future_lifetime_name(const NameSet* taken) {
+  syntax::Text name(kFutureLifetime);
+  for (size_t n = 1; is_taken(taken, name); ++n) name = syntax::Text::joined({kFutureLifetime, syntax::Decimal(n)});
   return name;
 }
 
 // ---- CollectLifetimes -------------------------------------------------------
 
 Node CollectLifetimes::next_lifetime(Span span) {
-  std::string name;
+  syntax::Text name;
   do {
-    name = "life" + std::to_string(next_number_++);
+    name = syntax::Text::joined({"life", syntax::Decimal(next_number_++)});
   } while (is_taken(taken_, name));
   Node lifetime = syntax::make_lifetime(name, syntax::generated_at(span));
   elided.push_back(lifetime);

@@ -2,7 +2,6 @@
 // bound on `impl Trait` parameter types.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "../syntax/vec.hpp"
@@ -17,7 +16,7 @@ inline constexpr std::string_view kFutureLifetime = "corvane";
 
 // `kFutureLifetime`, or, when `taken` holds it, the first of `corvane1`,
 // `corvane2`, … that `taken` does not hold. `taken` may be null.
-std::string future_lifetime_name(const NameSet* taken);
+syntax::Text future_lifetime_name(const NameSet* taken);
 
 // Gives every elided lifetime of the walked receiver or types a fresh name
 // `'life0`, `'life1`, … in place, skipping the names in `taken`, and records

@@ -173,8 +173,8 @@ bool Cursor::peek_literal() const {
 }
 
 Error error_at(const Cursor& at, std::string_view text) {
-  if (at.at_end()) return Error::at(at.scope, "unexpected end of input, " + std::string(text));
-  return Error::at(at.span(), std::string(text));
+  if (at.at_end()) return Error::at(at.scope, Text::joined({"unexpected end of input, ", text}));
+  return Error::at(at.span(), text);
 }
 
 void Lookahead::expect(std::string_view text, bool quoted) {
@@ -200,17 +200,15 @@ bool Lookahead::check(bool matched, std::string_view display) {
 
 Error Lookahead::error() const {
   if (count_ == 0) return error_at(at_, "unexpected token");
-  auto append = [](std::string& text, const Expected& e) {
-    if (e.quoted) text += '`';
-    text += e.text;
-    if (e.quoted) text += '`';
-  };
-  std::string text = count_ <= 2 ? "expected " : "expected one of: ";
+  Vec<char> text;
+  append_text(text, count_ <= 2 ? "expected " : "expected one of: ");
   for (unsigned i = 0; i < count_; ++i) {
-    if (i > 0) text += count_ == 2 ? " or " : ", ";
-    append(text, expected_[i]);
+    if (i > 0) append_text(text, count_ == 2 ? " or " : ", ");
+    if (expected_[i].quoted) text.push_back('`');
+    append_text(text, expected_[i].text);
+    if (expected_[i].quoted) text.push_back('`');
   }
-  return error_at(at_, text);
+  return error_at(at_, std::string_view(text.data(), text.size()));
 }
 
 Cursor ParseState::enter_group() {

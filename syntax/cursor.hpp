@@ -2,7 +2,6 @@
 // complete-parse rule (leftover tokens become errors).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "error.hpp"
@@ -149,7 +148,7 @@ class ParseState {
     if (!error_) error_ = std::move(e);
   }
   // "expected …" at the cursor, with the end-of-input rule.
-  void fail_expected(std::string_view text) { fail(error_at(cursor, "expected " + std::string(text))); }
+  void fail_expected(std::string_view text) { fail(error_at(cursor, Text::joined({"expected ", text}))); }
 
   // Enters the group at the cursor (which must be an Open of `d`) and returns
   // the outer cursor to restore afterwards; the cursor then walks the inside.

@@ -24,7 +24,7 @@ namespace {
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the bytes
 // there are not well-formed UTF-8 (overlong forms and surrogates included).
-size_t decode_utf8(const std::string& s, size_t i, uint32_t& c) {
+size_t decode_utf8(std::string_view s, size_t i, uint32_t& c) {
   unsigned char b = static_cast<unsigned char>(s[i]);
   size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
   if (len == 0 || i + len > s.size()) return 0;
@@ -45,10 +45,10 @@ bool is_bidi_control(uint32_t c) { return (c >= 0x202a && c <= 0x202e) || (c >= 
 
 }  // namespace
 
-std::string string_literal(const std::string& text) {
-  std::string out;
+Text string_literal(std::string_view text) {
+  Vec<char> out;
   out.reserve(text.size() + 2);
-  out += '"';
+  out.push_back('"');
   for (size_t i = 0; i < text.size();) {
     uint32_t c = 0;
     size_t len = decode_utf8(text, i, c);
@@ -60,23 +60,23 @@ std::string string_literal(const std::string& text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"': append_text(out, "\\\""); break;
+      case '\\': append_text(out, "\\\\"); break;
+      case '\n': append_text(out, "\\n"); break;
+      case '\r': append_text(out, "\\r"); break;
+      case '\t': append_text(out, "\\t"); break;
+      case '\0': append_text(out, "\\0"); break;
       default:
         if (c < 0x20 || c == 0x7f || is_bidi_control(c)) {
           append_unicode_escape(out, c);
         } else {
-          out.append(text, i, len);
+          append_text(out, text.substr(i, len));
         }
     }
     i += len;
   }
-  out += '"';
-  return out;
+  out.push_back('"');
+  return Text(std::string_view(out.data(), out.size()));
 }
 
 }  // namespace syntax

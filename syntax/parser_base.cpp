@@ -35,13 +35,13 @@ bool Parser::eat_punct(Node& into, std::string_view op) {
 
 bool Parser::expect_keyword(Node& into, Word word) {
   if (eat_keyword(into, word)) return true;
-  state.fail_expected("`" + std::string(word.text()) + "`");
+  state.fail_expected(Text::joined({"`", word.text(), "`"}));
   return false;
 }
 
 bool Parser::expect_punct(Node& into, std::string_view op) {
   if (eat_punct(into, op)) return true;
-  state.fail_expected("`" + std::string(op) + "`");
+  state.fail_expected(Text::joined({"`", op, "`"}));
   return false;
 }
 

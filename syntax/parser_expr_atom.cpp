@@ -112,7 +112,7 @@ Node ExprGrammar::struct_literal(Node path) {
     if (p_.failed()) break;
     const Cursor& c = cur();
     bool index = !c.at_end() && c.token().is_literal() && !c.token().text.empty() &&
-                 c.token().text.find_first_not_of("0123456789") == std::string::npos;
+                 c.token().text.find_first_not_of("0123456789") == std::string_view::npos;
     if (!index && !at_member_name()) {
       p_.state.fail_expected("identifier");
       break;

@@ -101,9 +101,9 @@ bool check_let_else_init(ParseState& state, const Node& init) {
       const Token& x = a.token();
       const Token& y = b.token();
       if ((x.is_punct('&') && y.is_punct('&')) || (x.is_punct('|') && y.is_punct('|'))) {
-        std::string op = x.text + y.text;
-        state.fail(Error::over(init.span(), init.span(),
-                               "a `" + op + "` expression cannot be directly assigned in `let...else`"));
+        state.fail(Error::over(
+            init.span(), init.span(),
+            Text::joined({"a `", x.text, y.text, "` expression cannot be directly assigned in `let...else`"})));
         return false;
       }
       break;

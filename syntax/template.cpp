@@ -82,7 +82,7 @@ Template::Template(std::string_view text) {
   ArenaScope on_heap(nullptr);
   if (!read(text, tokens_)) {
     tokens_.clear();
-    error_ = Error::at(call_site(), "`" + std::string(text) + "` is not a template's text");
+    error_ = Error::at(call_site(), Text::joined({"`", text, "` is not a template's text"}));
   }
   for (const Token& t : tokens_) texts_inline_ = texts_inline_ && t.text.is_inline();
 }

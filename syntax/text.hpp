@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "arena.hpp"
@@ -75,10 +75,12 @@ class Text {
     return std::string_view(reinterpret_cast<const char*>(bytes_), bytes_[kTag]);
   }
   operator std::string_view() const { return view(); }
-  std::string str() const { return std::string(view()); }
   std::string_view substr(size_t pos, size_t n = std::string_view::npos) const { return view().substr(pos, n); }
   size_t find(std::string_view s, size_t pos = 0) const { return view().find(s, pos); }
   size_t find_first_not_of(std::string_view s) const { return view().find_first_not_of(s); }
+
+  // The pieces one after another, as one text (messages are made so).
+  static Text joined(std::initializer_list<std::string_view> pieces);
 
   void assign(const char* s, size_t n) { *this = std::string_view(s, n); }
   void clear() { *this = Text(); }
@@ -121,8 +123,6 @@ class Text {
 
   // Whether the text is the one character `c` (such a text is inline).
   bool is(char c) const { return bytes_[kTag] == 1 && bytes_[0] == static_cast<uint8_t>(c); }
-  friend std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
-  friend std::string operator+(const Text& a, std::string_view b) { return a.str().append(b); }
   // Written to a stream as its characters, without this header naming streams.
   template <class Stream>
   friend auto operator<<(Stream& out, const Text& t) -> decltype(out << std::string_view()) {
@@ -173,14 +173,16 @@ class Text {
   }
   // The block is the text's own: a copy gets a block of its own.
   void copy_outside() { set_outside(std::string_view(outside_data(), outside_size())); }
-  void set_outside(std::string_view s) {
+  void set_outside(std::string_view s) { std::memcpy(make_outside(s.size()), s.data(), s.size()); }
+  // Room for `size` bytes outside, which this text then holds (cleared bytes).
+  char* make_outside(size_t size) {
     Arena* arena = current_arena();
-    char* p = arena != nullptr ? static_cast<char*>(arena->allocate(s.size())) : new char[s.size()];
-    std::memcpy(p, s.data(), s.size());
-    uint32_t n = static_cast<uint32_t>(s.size());
+    char* p = arena != nullptr ? static_cast<char*>(arena->allocate(size)) : new char[size];
+    uint32_t n = static_cast<uint32_t>(size);
     std::memcpy(bytes_, &p, sizeof p);
     std::memcpy(bytes_ + sizeof p, &n, sizeof n);
     bytes_[kTag] = arena != nullptr ? kArena : kHeap;
+    return p;
   }
   void release() {
     if (bytes_[kTag] == kHeap) release_heap();
@@ -191,6 +193,23 @@ class Text {
   }
 
   uint8_t bytes_[16];
+};
+
+// The decimal digits of a number, held as long as this value lives.
+class Decimal {
+ public:
+  explicit Decimal(uint64_t n) {
+    do {
+      digits_[--start_] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+  }
+  std::string_view view() const { return std::string_view(digits_ + start_, sizeof digits_ - start_); }
+  operator std::string_view() const { return view(); }
+
+ private:
+  char digits_[20];
+  size_t start_ = sizeof digits_;
 };
 
 }  // namespace syntax

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "text.hpp"
@@ -107,10 +106,5 @@ void append_path_sep(TokenStream& out, Span span);
 
 // Index of the Close matching the Open at `open` (the stream must be balanced).
 size_t matching_close(const TokenStream& s, size_t open);
-
-// Rust-like text of a stream, for tests and tools: tokens separated by one
-// space except where a punct is joint to the next or a lifetime's apostrophe
-// meets its name; invisible groups print as their contents.
-std::string to_text(const TokenStream& s);
 
 }  // namespace syntax

@@ -15,7 +15,7 @@ Opt<Error> read_back(const Quote& q, const char* fragment, Parse parse) {
   if (finish_complete_parse(p.state)) return none;
   Error e = p.state.take_error();
   for (ErrorMessage& m : e.messages)
-    m.text = std::string("internal error: generated code does not read back as ") + fragment + ": " + m.text;
+    m.text = Text::joined({"internal error: generated code does not read back as ", fragment, ": ", m.text});
   return e;
 }
 

@@ -52,7 +52,7 @@ const char* kind_text(TokenKind k) {
 }
 
 std::string show(const Token& t) {
-  std::string text = t.text.str();
+  std::string text(t.text.view());
   if (t.is_open() || t.is_close()) {
     static const char* kOpen[] = {"(", "{", "[", "<invisible>"};
     static const char* kClose[] = {")", "}", "]", "</invisible>"};
@@ -110,7 +110,7 @@ class RawNodes : public ConstWalker {
     const Token* first = n.first_token();
     std::printf("%s:%s: raw %s of %zu tokens%s%s\n", path_.c_str(), first ? map_.location(first->span).c_str() : "0:0",
                 std::string(kind_name(n.kind)).c_str(), count_tokens(n), first ? ", starting with " : "",
-                first ? first->text.str().c_str() : "");
+                first ? std::string(first->text.view()).c_str() : "");
   }
   const std::string& path_;
   const SourceMap& map_;

@@ -698,4 +698,45 @@ std::string describe_error(const Error& error, const SourceMap& map) {
   return out;
 }
 
+namespace {
+
+const char* open_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return "(";
+    case Delimiter::Brace: return "{";
+    case Delimiter::Bracket: return "[";
+    case Delimiter::None: return "";
+  }
+  return "";
+}
+
+const char* close_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ")";
+    case Delimiter::Brace: return "}";
+    case Delimiter::Bracket: return "]";
+    case Delimiter::None: return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string to_text(const TokenStream& s) {
+  std::string out;
+  bool glue = true;  // no space before the next token
+  for (const Token& t : s) {
+    if (t.kind == TokenKind::Open && t.delimiter == Delimiter::None) continue;
+    if (t.kind == TokenKind::Close && t.delimiter == Delimiter::None) continue;
+    if (!glue) out += ' ';
+    switch (t.kind) {
+      case TokenKind::Open: out += open_text(t.delimiter); break;
+      case TokenKind::Close: out += close_text(t.delimiter); break;
+      default: out += t.text; break;
+    }
+    glue = (t.kind == TokenKind::Punct && (t.spacing == Spacing::Joint || t.text == "'"));
+  }
+  return out;
+}
+
 }  // namespace syntax

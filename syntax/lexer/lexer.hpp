@@ -85,4 +85,14 @@ TokenStream lex_tokens(std::string_view text, Span all = call_site());
 // "line:col: message" for each message of a lexing or parse error.
 std::string describe_error(const Error& error, const SourceMap& map);
 
+// Rust-like text of a stream, for tests and tools: tokens separated by one
+// space except where a punct is joint to the next or a lifetime's apostrophe
+// meets its name; invisible groups print as their contents.
+std::string to_text(const TokenStream& s);
+
+// Text joined to a std::string, for tests and tools (the core itself holds
+// no std::string).
+inline std::string operator+(std::string a, const Text& b) { return a.append(b.data(), b.size()); }
+inline std::string operator+(const Text& a, std::string_view b) { return std::string(a.view()).append(b); }
+
 }  // namespace syntax

@@ -9,7 +9,7 @@ using corvane_test::parse_item;
 using corvane_test::parse_type;
 
 std::string text_of(const Node* n) { return n ? to_text(print(*n)) : "<none>"; }
-std::string text_of(const Token* t) { return t ? t->text.str() : "<none>"; }
+std::string text_of(const Token* t) { return t ? std::string(t->text.view()) : "<none>"; }
 
 TEST(Access, TraitAndSignatureParts) {
   auto p = parse_item(

@@ -90,7 +90,7 @@ TEST(CompleteParse, Rules) {
     parse_seq(st);
     bool ok = syntax::finish_complete_parse(st);
     if (c.error == nullptr) {
-      EXPECT_TRUE(ok) << (ok ? "" : st.error().first_text());
+      EXPECT_TRUE(ok) << (ok ? std::string_view() : st.error().first_text().view());
       continue;
     }
     ASSERT_FALSE(ok);

@@ -71,7 +71,7 @@ TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     TokenStream out = syntax::render_compile_errors(Error::at(syntax::call_site(), text));
-    const std::string lit = out[8].text.str();
+    const std::string lit(out[8].text.view());
     syntax::LexResult back = syntax::lex(lit);
     ASSERT_FALSE(back.error.has_value()) << lit;
     ASSERT_EQ(back.tokens.size(), 1u);
@@ -86,7 +86,7 @@ TEST(Rendering, MessageTextRoundTripsThroughTheLexer) {
 }
 
 TEST(Rendering, InvalidUtf8BecomesReplacementCharacters) {
-  std::string lit = syntax::string_literal(
+  syntax::Text lit = syntax::string_literal(
       "a\xff"
       "b\xc3");
   EXPECT_EQ(lit, "\"a\\u{fffd}b\\u{fffd}\"");
@@ -239,7 +239,9 @@ corvane::TokenRefs refs(const TokenStream& s) {
 
 Written write(const TokenStream& in, const TokenStream& out) {
   Written w;
-  corvane::write_records(refs(out), corvane::copied_groups(syntax::TokenBuffer(in), refs(out)), w.records, w.text);
+  syntax::Vec<char> text;
+  corvane::write_records(refs(out), corvane::copied_groups(syntax::TokenBuffer(in), refs(out)), w.records, text);
+  w.text.assign(text.data(), text.size());
   for (const CorvaneToken& r : w.records) w.sources += r.kind == 5;
   return w;
 }

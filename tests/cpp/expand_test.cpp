@@ -83,7 +83,7 @@ Expanded expand_source(std::string_view source, bool is_local = false) {
   syntax::TokenBuffer buffer(std::move(lexed.tokens));
   syntax::Error error;
   if (!parse_item(buffer, out.item, error)) {
-    ADD_FAILURE() << "does not parse: " << error.first_text() << "\n" << source;
+    ADD_FAILURE() << "does not parse: " << error.first_text().view() << "\n" << source;
     return out;
   }
   expand(out.item, is_local);

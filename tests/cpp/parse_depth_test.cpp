@@ -137,7 +137,7 @@ TEST(ParseDepth, ChainsOfAnyLengthCostNoStack) {
     run_with_stack(kSmallStack, [&] {
       syntax::Parser p(syntax::Cursor::top(buffer));
       syntax::Node tree = p.parse_expr();
-      ASSERT_TRUE(syntax::finish_complete_parse(p.state)) << name << ": " << p.state.error().first_text();
+      ASSERT_TRUE(syntax::finish_complete_parse(p.state)) << name << ": " << p.state.error().first_text().view();
       EXPECT_EQ(syntax::print(tree).size(), lexed.tokens.size()) << name;
       syntax::Node copy = tree;
       CountTokens count;

@@ -137,7 +137,7 @@ TEST(Quote, ReadsBackNodes) {
   Node ty;
   syntax::Opt<Error> e = read_type(Quote("u8 u16"), ty);
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->first_text().rfind("internal error: generated code does not read back as a type: ", 0), 0u)
+  EXPECT_EQ(e->first_text().view().rfind("internal error: generated code does not read back as a type: ", 0), 0u)
       << e->first_text();
 }
 

@@ -335,7 +335,7 @@ inline void check_depth(DepthCheck& check) {
     syntax::ConstWalker walker;
     walker.visit(ok.node);
     Parsed deep = parse_as(check.past_limit, check.rule);
-    check.past_limit_error = deep.ok ? "" : deep.failure.first_text();
+    check.past_limit_error = deep.ok ? std::string_view() : deep.failure.first_text().view();
   });
 }
 

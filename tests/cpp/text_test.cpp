@@ -46,4 +46,32 @@ TEST(Text, EqualityComparesTheBytes) {
   EXPECT_TRUE(Text("") == Text());
 }
 
+// Joined pieces are one text like any other, on either side of the inline
+// limit, in an arena or not; equality sees no difference.
+TEST(Text, JoinedPiecesAreTheTextOfTheirConcatenation) {
+  auto check = [](std::initializer_list<std::string_view> pieces, const std::string& whole) {
+    Text joined = Text::joined(pieces);
+    EXPECT_EQ(joined.view(), whole);
+    EXPECT_EQ(joined, Text(whole));
+  };
+  const std::string_view kLong = "a text past every inline limit, kept outside the token";
+  syntax::Arena arena;
+  for (syntax::Arena* in : {static_cast<syntax::Arena*>(nullptr), &arena}) {
+    syntax::ArenaScope scope(in);
+    check({}, "");
+    check({"", ""}, "");
+    check({"life", "12"}, "life12");
+    check({"fifteen", "_bytes__"}, "fifteen_bytes__");
+    check({"sixteen", "_bytes", "___"}, "sixteen_bytes___");
+    check({"expected ", kLong}, "expected " + std::string(kLong));
+  }
+}
+
+TEST(Decimal, WritesTheDigitsWithoutLeadingZeros) {
+  EXPECT_EQ(syntax::Decimal(0).view(), "0");
+  EXPECT_EQ(syntax::Decimal(7).view(), "7");
+  EXPECT_EQ(syntax::Decimal(10).view(), "10");
+  EXPECT_EQ(syntax::Decimal(18446744073709551615u).view(), "18446744073709551615");
+}
+
 }  // namespace
