@@ -1,6 +1,8 @@
 #include "bound.hpp"
 
+#include "expand_util.hpp"
 #include "syntax/access.hpp"
+#include "syntax/template.hpp"
 
 namespace corvane {
 
@@ -11,14 +13,10 @@ std::string_view as_str(InferredBound bound) { return bound == InferredBound::Se
 
 bool ident_is(const Token& ident, InferredBound bound) { return ident.is_ident(as_str(bound)); }
 
-void print(InferredBound bound, syntax::TokenStream& out) {
-  const syntax::Span at = syntax::call_site();
-  syntax::append_path_sep(out, at);
-  out.push_back(syntax::make_ident("core", at));
-  syntax::append_path_sep(out, at);
-  out.push_back(syntax::make_ident("marker", at));
-  syntax::append_path_sep(out, at);
-  out.push_back(syntax::make_ident(as_str(bound), at));
+void print(InferredBound bound, syntax::Node& out) {
+  static const syntax::Template send("::core::marker::Send");
+  static const syntax::Template sync("::core::marker::Sync");
+  push_template(out, bound == InferredBound::Send ? send : sync, syntax::call_site());
 }
 
 namespace {

@@ -16,8 +16,9 @@ enum class InferredBound : uint8_t { Send, Sync };
 std::string_view as_str(InferredBound bound);
 // The identifier's text is the bound's name.
 bool ident_is(const syntax::Token& ident, InferredBound bound);
-// Appends `::core::marker::Send` (or `Sync`), every token at the call site.
-void print(InferredBound bound, syntax::TokenStream& out);
+// Appends `::core::marker::Send` (or `Sync`) to the node's children, every
+// token at the call site.
+void print(InferredBound bound, syntax::Node& out);
 
 // A supertrait list declares `bound` when one of its trait bounds has the
 // path `Send` (one bare segment) or `std::marker::Send` / `core::marker::Send`

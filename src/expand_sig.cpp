@@ -226,31 +226,50 @@ bool is_arc_of_self(Node& type) {
   return arg != nullptr && is_plain_self(*arg);
 }
 
+// Auto traits that `Self` needs, in the order they are written: at most two
+// (`Sync + Send` for an `Arc<Self>` receiver), so kept in place.
+struct SelfBounds {
+  InferredBound list[2];
+  size_t size = 0;
+
+  void add(InferredBound b) { list[size++] = b; }
+  const InferredBound* begin() const { return list; }
+  const InferredBound* end() const { return list + size; }
+};
+
 // The auto traits a default body needs of `Self`, from the receiver's form.
-syntax::Vec<InferredBound> bounds_for_receiver(Node* receiver) {
-  if (receiver == nullptr) return {InferredBound::Send};
-  if (Node* type = syntax::self_type(*receiver)) {
-    if (type->is(NodeKind::TypeRef)) return {syntax::ref_mut(*type) ? InferredBound::Send : InferredBound::Sync};
-    if (is_arc_of_self(*type)) return {InferredBound::Sync, InferredBound::Send};
-    return {InferredBound::Send};
+SelfBounds bounds_for_receiver(Node* receiver) {
+  SelfBounds bounds;
+  Node* type = receiver != nullptr ? syntax::self_type(*receiver) : nullptr;
+  if (receiver == nullptr) {
+    bounds.add(InferredBound::Send);
+  } else if (type != nullptr && type->is(NodeKind::TypeRef)) {
+    bounds.add(syntax::ref_mut(*type) ? InferredBound::Send : InferredBound::Sync);
+  } else if (type != nullptr && is_arc_of_self(*type)) {
+    bounds.add(InferredBound::Sync);
+    bounds.add(InferredBound::Send);
+  } else if (type == nullptr && syntax::self_amp(*receiver) != nullptr && syntax::self_mut(*receiver) == nullptr) {
+    bounds.add(InferredBound::Sync);
+  } else {
+    bounds.add(InferredBound::Send);
   }
-  if (syntax::self_amp(*receiver) != nullptr && syntax::self_mut(*receiver) == nullptr) return {InferredBound::Sync};
-  return {InferredBound::Send};
+  return bounds;
 }
 
 // `Self: B1 + … + 'corvane`, all at the call site.
-Node self_predicate(const syntax::Vec<InferredBound>& bounds, std::string_view future) {
+Node self_predicate(const SelfBounds& bounds, std::string_view future) {
   static const syntax::Template self_colon("Self:");
-  TokenStream tokens;
+  Node pred(NodeKind::WherePred);
   // Each bound is `::core::marker::Send +`, ten tokens; the lifetime two.
-  tokens.reserve(self_colon.tokens().size() + 10 * bounds.size() + 2);
-  for (const Token& t : template_tokens(self_colon)) tokens.push_back(t);
+  pred.children.reserve(self_colon.tokens().size() + 10 * bounds.size + 2);
+  push_template(pred, self_colon, call_site());
   for (InferredBound b : bounds) {
-    print(b, tokens);
-    tokens.push_back(alone_punct('+', call_site()));
+    print(b, pred);
+    pred.push(alone_punct('+', call_site()));
   }
-  syntax::append_lifetime(tokens, future, call_site());
-  return raw_node(NodeKind::WherePred, std::move(tokens));
+  pred.push(syntax::make_punct('\'', Spacing::Joint, call_site()));
+  pred.push(syntax::make_ident(future, call_site()));
+  return pred;
 }
 
 // Patterns other than identifiers cannot stay in the signature of a method
@@ -442,10 +461,10 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // `Self` outlives the future; a default body may also need it Send or Sync,
   // unless the trait already says so.
   if (has_self) {
-    syntax::Vec<InferredBound> kept;
+    SelfBounds kept;
     if (!is_local && has_body && context.kind == Context::Kind::Trait) {
       for (InferredBound b : bounds_for_receiver(receiver))
-        if (!has_bound(context.supertraits, b)) kept.push_back(b);
+        if (!has_bound(context.supertraits, b)) kept.add(b);
     }
     predicates.push_back(self_predicate(kept, future));
   }

@@ -42,13 +42,6 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-Node raw_node(NodeKind kind, TokenStream tokens) {
-  Node node(kind);
-  node.children.reserve(tokens.size());
-  for (Token& t : tokens) node.push(std::move(t));
-  return node;
-}
-
 void append_nonempty(syntax::Vec<Element>& into, Node node) {
   if (!node.children.empty()) into.emplace_back(std::move(node));
 }

@@ -24,11 +24,6 @@ bool binds_one_name(syntax::Node& pat);
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 
-// Generated code is kept as the tokens it is made of: it is printed once with
-// the rest of the item and never read again (the fuzz target reads the whole
-// output back). A node of `kind` whose children are the tokens.
-syntax::Node raw_node(syntax::NodeKind kind, syntax::TokenStream tokens);
-
 // Appends the node to `into`, unless it holds nothing.
 void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
 
@@ -38,6 +33,9 @@ const syntax::TokenStream& template_tokens(const syntax::Template& tmpl);
 
 // Appends the template's tokens to the node's children, each carrying `span`
 // (a group's as its group span too), as if the text had been written there.
+// Generated code is kept as the tokens it is made of, not parsed into nodes:
+// it is printed once with the rest of the item and never read again (the
+// fuzz target reads the whole output back).
 void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
 
 // A `kind` node of the template's tokens at `span` (as push_template gives

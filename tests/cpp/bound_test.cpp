@@ -46,8 +46,9 @@ TEST(InferredBound, NamesAndPrinting) {
   EXPECT_TRUE(ident_is(syntax::make_ident("Sync", syntax::call_site()), InferredBound::Sync));
   EXPECT_FALSE(ident_is(syntax::make_ident("Sync", syntax::call_site()), InferredBound::Send));
   for (InferredBound b : {InferredBound::Send, InferredBound::Sync}) {
-    syntax::TokenStream out;
-    print(b, out);
+    syntax::Node printed;
+    print(b, printed);
+    syntax::TokenStream out = syntax::print(printed);
     EXPECT_EQ(corvane_test::glued(out), ":: core :: marker :: " + std::string(as_str(b)));
     ASSERT_EQ(out.size(), 9u);
     EXPECT_EQ(out[0].spacing, syntax::Spacing::Joint);
