@@ -175,22 +175,29 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_o
     const Node* lifetime = param.find(NodeKind::Lifetime);
     return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
   };
-  syntax::Vec<size_t> ranks;
-  ranks.reserve(generics.children.size());
+  // A stable sort would leave every parameter where it stands, as it does
+  // in most lists.
   bool in_order = true;
-  for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
+  size_t last = 0;
+  for (size_t i = 1; i + 1 < generics.children.size() && in_order; ++i) {
     if (!generics.children[i].is_node()) continue;
-    ranks.push_back(rank(*generics.children[i].node()));
-    in_order = in_order && (ranks.size() == 1 || ranks[ranks.size() - 2] <= ranks.back());
+    size_t r = rank(*generics.children[i].node());
+    in_order = last <= r;
+    last = r;
   }
-  // A stable sort would leave every parameter where it stands.
   if (in_order) return;
 
   syntax::Vec<Element> params;
+  syntax::Vec<size_t> ranks;
   syntax::Vec<Element> separators;
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
-    (e.is_node() ? params : separators).push_back(std::move(e));
+    if (e.is_node()) {
+      ranks.push_back(rank(*e.node()));
+      params.push_back(std::move(e));
+    } else {
+      separators.push_back(std::move(e));
+    }
   }
   // A stable counting sort by rank (ranks are at most used_order.size() + 1).
   syntax::Vec<size_t> next_slot(used_order.size() + 3, 0);
