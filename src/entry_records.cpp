@@ -241,17 +241,23 @@ class RecordWriter {
     set_record_span(r.span, t.span);
     set_record_span(r.group_span, t.group_span);
     r.text_offset = offset();
-    put_text(t.text);
-    r.text_len = offset() - r.text_offset;
+    if (!t.text.is_inline()) {
+      put_long_text(t.text);
+      r.text_len = offset() - r.text_offset;
+      return;
+    }
+    r.text_len = static_cast<uint32_t>(t.text.size());
     // The same name is sent once: the bridge makes the identifier once and
-    // copies it for every record that names that text.
-    if (t.kind == TokenKind::Ident && r.text_len < 16) {
+    // copies it for every record that names that text, which is written
+    // only the first time.
+    if (t.kind == TokenKind::Ident) {
       uint32_t first = names_.find_or_add(t.text.image(), r.text_offset);
       if (first != r.text_offset) {
-        used_ = r.text_offset;
         r.text_offset = first;
+        return;
       }
     }
+    put_text(t.text);
   }
 
   bool run_empty() const { return run_length_ == 0; }
