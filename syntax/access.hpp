@@ -25,15 +25,19 @@ Token* find_punct(Node& n, char c);
 size_t index_of_token(const Node& n, const Token* token);
 // Inserts `e` as the child at `index` (children.size() appends).
 void insert_child(Node& n, size_t index, Element e);
+// The children of one node that a walk of the tokens has yet to visit.
+// Declared outside the walk, so that every instance of it shares one stack
+// type and its functions.
+struct TokenWalkStep {
+  Element* next;
+  Element* end;
+};
 // Calls `f` with every token below `root`, in order (as printed), however
 // deep: the walk keeps its own stack. Cheaper than a Walker where only the
 // tokens matter.
 template <class F>
 void for_each_token(Node& root, F&& f) {
-  struct Step {
-    Element* next;
-    Element* end;
-  };
+  using Step = TokenWalkStep;
   SmallStack<Step, 32> steps;
   steps.push(Step{root.children.begin(), root.children.end()});
   while (!steps.empty()) {

@@ -143,15 +143,19 @@ size_t Node::index_of(NodeKind k) const {
 
 namespace {
 
+// Where a walk of the tokens is in one node. Declared outside the walk, so
+// that every instance of it shares one stack type and its functions.
+struct TokenWalkPosition {
+  const Node* node;
+  size_t done;  // children already looked at
+};
+
 // Calls `f` on every token below `root` in order, or in reverse order, until
 // it returns false; a stack of positions instead of recursion, so that any
 // depth of tree is walked in constant stack.
 template <bool kForward, class F>
 void for_each_token(const Node& root, F&& f) {
-  struct Position {
-    const Node* node;
-    size_t done;  // children already looked at
-  };
+  using Position = TokenWalkPosition;
   SmallStack<Position, 64> stack;
   stack.push(Position{&root, 0});
   while (!stack.empty()) {
