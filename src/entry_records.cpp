@@ -317,8 +317,8 @@ class RecordWriter {
 
   // The text goes into room made ahead in `text_`, cut to what was written at
   // the end: appends that each check for room, a call each in the build's
-  // -Og, cost several times as much. A token's text is nearly always up to 15 bytes
-  // kept inside it, copied then as the 16 bytes it has, without a call to
+  // -Og, cost several times as much. A token's text is nearly always up to 15
+  // bytes kept inside it, copied then as the 16 bytes it has, without a call to
   // memcpy (the bytes past the text go into room that the next text or
   // finish() overwrites).
   void put_text(const syntax::Text& text) {
@@ -328,6 +328,7 @@ class RecordWriter {
     used_ += n;
   }
   void put_long_text(const syntax::Text& text) {
+    if (text.empty()) return;  // before any room is made, `text_` has no bytes to point at
     if (text_.size() - used_ < text.size()) make_room(text.size());
     std::memcpy(text_.data() + used_, text.data(), text.size());
     used_ += text.size();

@@ -283,6 +283,16 @@ TEST(Abi, CallSiteRunsLexBackToTheSameTokens) {
   }
 }
 
+// A token may come with no text (a record can say so); written first, it
+// meets a text with no room yet.
+TEST(Abi, ATokenWithoutTextIsWrittenFirst) {
+  for (syntax::Span span : {syntax::call_site(), syntax::Span{1, 1, false, false}}) {
+    const TokenStream out = {syntax::make_literal("", span), syntax::make_ident("a", span)};
+    Written w = write(TokenStream{}, out);
+    EXPECT_EQ(mismatch(decode(w.records, w.text, {}), out), "");
+  }
+}
+
 TEST(Abi, ExpansionsComeBackTokenForToken) {
   const char* items[] = {
       "trait T: Send { async fn get(&self, key: &str) -> Option<String>; async fn f(&self) { self.g(); } }",
