@@ -800,39 +800,30 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
     }
 }
 
-/// One group being rebuilt: its tokens so far as one stream, and the trees
-/// made since. Trees are handed to the host in one call per group, or per
-/// stretch between two long runs: each call into the host costs more than many
-/// trees sent in one, and this code runs unoptimised.
-#[derive(Default)]
-struct Level {
-    stream: TokenStream,
-    trees: Vec<TokenTree>,
+/// A group being rebuilt: where its trees start among the trees made so far,
+/// what of it the host already holds as one stream, and its delimiter and
+/// span. The trees of every open group share one vector, innermost last, and
+/// leave it in one piece when they are handed to the host: in one call per
+/// group, or per stretch between two long runs, since each call into the host
+/// costs more than many trees sent in one. A group that starts with a long run
+/// takes the run's stream as its own, without a call.
+struct OpenGroup {
+    start: usize,
+    stream: Option<TokenStream>,
+    delimiter: Delimiter,
+    span: Span,
 }
 
-impl Level {
-    fn push_stream(&mut self, stream: TokenStream) {
-        self.flush_trees();
-        self.stream.extend(std::iter::once(stream));
-    }
-
-    fn flush_trees(&mut self) {
-        if !self.trees.is_empty() {
-            self.stream.extend(std::mem::take(&mut self.trees));
-        }
-    }
-
-    fn finish(mut self) -> TokenStream {
-        self.flush_trees();
-        self.stream
+/// Hands the trees from `start` on to the host, after what `stream` holds.
+fn flush_trees(stream: &mut Option<TokenStream>, trees: &mut Vec<TokenTree>, start: usize) {
+    if trees.len() > start {
+        stream.get_or_insert_with(TokenStream::new).extend(trees.split_off(start));
     }
 }
 
 /// Rebuilds the output stream with an explicit stack of open groups.
 fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let mut spans = SpanTable::new(&host.spans);
-    let mut current = Level::default();
-    let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
     let mut lexed = LexedRuns { runs: Vec::new(), respan: host.editor };
     // The identifiers made so far, by the place of their text, which the core
     // gives every identifier of the same name: copying one costs far less
@@ -840,27 +831,27 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     // a newer name takes the slot of an older one.
     let names_len = tokens.len() / 16 + 1;
     let mut names: Box<[(u32, u32, Option<Ident>)]> = vec![(0, 0, None); names_len].into_boxed_slice();
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
+    let mut open: Vec<OpenGroup> = Vec::new();
+    // The innermost open group's start and stream so far.
+    let mut start = 0;
+    let mut stream: Option<TokenStream> = None;
+    let bytes = text.as_bytes();
     let mut i = 0;
     while i < tokens.len() {
         let token = &tokens[i];
         i += 1;
-        if token.kind == OPEN && token.copied != 0 {
-            current.trees.push(TokenTree::Group(copied_group(host, token.group_span.lo)));
-            continue;
-        }
-        let start = token.text_offset as usize;
-        let end = start + token.text_len as usize;
         match token.kind {
             PUNCT => {
                 // One byte of UTF-8 text is an ASCII character.
-                let bytes = text.as_bytes();
-                if token.text_len != 1 || start >= bytes.len() || bytes[start] >= 0x80 {
+                let at = token.text_offset as usize;
+                if token.text_len != 1 || at >= bytes.len() || bytes[at] >= 0x80 {
                     internal_error("punctuation is not one character");
                 }
                 let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(char::from(bytes[start]), spacing);
+                let mut punct = Punct::new(char::from(bytes[at]), spacing);
                 punct.set_span(spans.resolve(token.span));
-                current.trees.push(TokenTree::Punct(punct));
+                trees.push(TokenTree::Punct(punct));
             }
             IDENT => {
                 let span = spans.resolve(token.span);
@@ -872,37 +863,47 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                         ident
                     }
                     _ => {
-                        let body = token_text(text, start, end);
+                        let body = token_text(text, token);
                         let raw = body.len() > 2 && body.as_bytes()[0] == b'r' && body.as_bytes()[1] == b'#';
                         let ident = if raw { Ident::new_raw(&body[2..], span) } else { Ident::new(body, span) };
                         *slot = (token.text_offset, token.text_len, Some(ident.clone()));
                         ident
                     }
                 };
-                current.trees.push(TokenTree::Ident(ident));
+                trees.push(TokenTree::Ident(ident));
             }
             LITERAL => {
-                let body = token_text(text, start, end);
+                let body = token_text(text, token);
                 let mut literal = match host.same_literal(token.span.lo, body) {
                     Some(literal) => literal.clone(),
                     _ => body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal"))),
                 };
                 literal.set_span(spans.resolve(token.span));
-                current.trees.push(TokenTree::Literal(literal));
+                trees.push(TokenTree::Literal(literal));
             }
-            SOURCE => match lexed.get(token.text_offset, token_text(text, start, end)) {
-                Run::Trees(run) => current.trees.extend_from_slice(run),
-                Run::Stream(run) => current.push_stream(run.clone()),
+            SOURCE => match lexed.get(token.text_offset, token_text(text, token)) {
+                Run::Trees(run) => trees.extend_from_slice(run),
+                // A group's first tokens need no call to be joined.
+                Run::Stream(run) if stream.is_none() && trees.len() == start => stream = Some(run.clone()),
+                Run::Stream(run) => {
+                    flush_trees(&mut stream, &mut trees, start);
+                    stream.get_or_insert_with(TokenStream::new).extend(std::iter::once(run.clone()));
+                }
             },
+            OPEN if token.copied != 0 => trees.push(TokenTree::Group(copied_group(host, token.group_span.lo))),
             OPEN => {
-                let whole = spans.resolve(token.group_span);
-                open.push((std::mem::take(&mut current), delimiter_from(token.delimiter), whole));
+                let span = spans.resolve(token.group_span);
+                open.push(OpenGroup { start, stream: stream.take(), delimiter: delimiter_from(token.delimiter), span });
+                start = trees.len();
             }
             CLOSE => {
-                let Some((parent, delimiter, whole)) = open.pop() else { internal_error("unbalanced group") };
-                let mut group = Group::new(delimiter, std::mem::replace(&mut current, parent).finish());
-                group.set_span(whole);
-                current.trees.push(TokenTree::Group(group));
+                let Some(outer) = open.pop() else { internal_error("unbalanced group") };
+                flush_trees(&mut stream, &mut trees, start);
+                let inner = std::mem::replace(&mut stream, outer.stream).unwrap_or_default();
+                start = outer.start;
+                let mut group = Group::new(outer.delimiter, inner);
+                group.set_span(outer.span);
+                trees.push(TokenTree::Group(group));
             }
             kind => internal_error(&format!("unknown token kind {kind}")),
         }
@@ -910,14 +911,16 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     if !open.is_empty() {
         internal_error("unclosed group");
     }
-    current.finish()
+    flush_trees(&mut stream, &mut trees, 0);
+    stream.unwrap_or_default()
 }
 
-/// The text at [start, end) of the output text, which is valid UTF-8: a
+/// The text of a record, a range of the output text, which is valid UTF-8: a
 /// range that starts and ends at character boundaries is too. Inlined even in
 /// unoptimised code, as it runs for every token with a text.
 #[inline(always)]
-fn token_text(text: &str, start: usize, end: usize) -> &str {
+fn token_text<'a>(text: &'a str, token: &RawToken) -> &'a str {
+    let (start, end) = (token.text_offset as usize, token.text_offset as usize + token.text_len as usize);
     let bytes = text.as_bytes();
     // A byte that starts a character is not 10xxxxxx.
     if start >= end
