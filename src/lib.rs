@@ -438,6 +438,7 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 use std::ffi::c_void;
 use std::fmt::Write;
 use std::mem::ManuallyDrop;
+use std::sync::atomic::{AtomicU8, Ordering};
 
 /// Rewrites every `async fn` method of a trait definition or trait impl block
 /// into a method returning
@@ -475,8 +476,26 @@ pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
 /// compiler: the compiler gives the tokens it lexes from text the call-site
 /// span, rust-analyzer ranges them by their offset in the text. An editor also
 /// calls the attribute on half-typed items, and shows their syntax errors
-/// itself.
+/// itself. The host stays the same while the macro is loaded, so it is probed
+/// once.
 fn host_is_editor() -> bool {
+    static HOST: AtomicU8 = AtomicU8::new(HOST_UNKNOWN);
+    match HOST.load(Ordering::Relaxed) {
+        HOST_KNOWN_COMPILER => false,
+        HOST_KNOWN_EDITOR => true,
+        _ => {
+            let editor = probe_host_is_editor();
+            HOST.store(if editor { HOST_KNOWN_EDITOR } else { HOST_KNOWN_COMPILER }, Ordering::Relaxed);
+            editor
+        }
+    }
+}
+
+const HOST_UNKNOWN: u8 = 0;
+const HOST_KNOWN_COMPILER: u8 = 1;
+const HOST_KNOWN_EDITOR: u8 = 2;
+
+fn probe_host_is_editor() -> bool {
     let call_site = format!("{:?}", Span::call_site());
     let probe: TokenStream = "x".parse().unwrap_or_else(|_| internal_error("`x` does not lex"));
     probe.into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
