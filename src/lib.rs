@@ -674,6 +674,11 @@ fn delimiter_from(code: u8) -> Delimiter {
     }
 }
 
+/// A level of the input being walked: its trees still to come, its group's
+/// delimiter and close span (none at the top), the group's index in
+/// host.groups, and whether it holds a token the editor made up.
+type Level = (proc_macro::token_stream::IntoIter, Option<(u8, Span)>, usize, bool);
+
 /// One input stream as the core reads it: its texts are in the host's
 /// arena, which both streams share.
 struct FlatStream {
@@ -685,24 +690,27 @@ impl FlatStream {
     /// the compiler's stack.
     fn from_stream(stream: TokenStream, host: &mut HostTables) -> FlatStream {
         let mut flat = FlatStream { tokens: Vec::new() };
-        // Per open group: its index in host.groups, and whether it holds a
-        // token the editor made up.
-        let mut levels = vec![(stream.into_iter(), None::<(u8, Span)>, usize::MAX, false)];
+        // The level being walked is kept in locals and only the outer ones on
+        // a stack, so that a tree costs no look-up of its level.
+        let mut iter = stream.into_iter();
+        let mut close: Option<(u8, Span)> = None;
+        let mut group_index = usize::MAX;
+        let mut made_up = false;
+        let mut outer: Vec<Level> = Vec::new();
         let mut holding_made_up = Vec::new();
-        while let Some((iter, close, group, made_up)) = levels.last_mut() {
+        loop {
             let Some(tree) = iter.next() else {
-                if let Some((delimiter, span)) = *close {
+                if let Some((delimiter, span)) = close {
                     let span = host.handle(span);
                     flat.push(CLOSE, delimiter, 0, (0, 0), span, span);
                 }
-                let (group, made_up) = (*group, *made_up);
-                levels.pop();
-                if made_up && group != usize::MAX {
-                    holding_made_up.push(group);
-                    if let Some(parent) = levels.last_mut() {
-                        parent.3 = true;
-                    }
+                if made_up && group_index != usize::MAX {
+                    holding_made_up.push(group_index);
                 }
+                let inner_made_up = made_up;
+                let Some(level) = outer.pop() else { break };
+                (iter, close, group_index, made_up) = level;
+                made_up |= inner_made_up;
                 continue;
             };
             match tree {
@@ -713,7 +721,7 @@ impl FlatStream {
                 }
                 TokenTree::Punct(punct) => {
                     let is_made_up = host.editor && made_up_by_editor(&punct);
-                    *made_up |= is_made_up;
+                    made_up |= is_made_up;
                     let span = host.handle(if is_made_up { Span::call_site() } else { punct.span() });
                     let joint = u8::from(punct.spacing() == Spacing::Joint);
                     let start = host.text.len() as u32;
@@ -732,12 +740,9 @@ impl FlatStream {
                     let open = host.handle(group.span_open());
                     let whole = host.handle(group.span());
                     flat.push(OPEN, delimiter, 0, (0, 0), open, whole);
-                    levels.push((
-                        group.stream().into_iter(),
-                        Some((delimiter, group.span_close())),
-                        host.groups.len(),
-                        false,
-                    ));
+                    let trees = std::mem::replace(&mut iter, group.stream().into_iter());
+                    outer.push((trees, close, group_index, made_up));
+                    (close, group_index, made_up) = (Some((delimiter, group.span_close())), host.groups.len(), false);
                     host.groups.push((whole.lo, ManuallyDrop::new(group)));
                 }
             }
