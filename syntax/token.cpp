@@ -20,11 +20,6 @@ Token make_open(Delimiter d, Span span) { return Token{TokenKind::Open, d, Spaci
 
 Token make_close(Delimiter d, Span span) { return Token{TokenKind::Close, d, Spacing::Alone, span, span, Text()}; }
 
-void append_lifetime(TokenStream& out, std::string_view name, Span span) {
-  out.push_back(make_punct('\'', Spacing::Joint, span));
-  out.push_back(make_ident(name, span));
-}
-
 void append_path_sep(TokenStream& out, Span span) {
   out.push_back(make_punct(':', Spacing::Joint, span));
   out.push_back(make_punct(':', Spacing::Alone, span));

@@ -98,9 +98,6 @@ Token make_literal(std::string_view text, Span span);
 Token make_open(Delimiter d, Span span);
 Token make_close(Delimiter d, Span span);
 
-// Appends a lifetime: a joint '\'' and the identifier `name` (without the
-// apostrophe), both carrying `span`.
-void append_lifetime(TokenStream& out, std::string_view name, Span span);
 // Appends `::` as two puncts, the first joint.
 void append_path_sep(TokenStream& out, Span span);
 
