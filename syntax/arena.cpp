@@ -1,5 +1,6 @@
 #include "arena.hpp"
 
+#include <bit>
 #include <new>
 
 namespace syntax {
@@ -8,7 +9,68 @@ namespace {
 
 thread_local Arena* t_current = nullptr;
 
+// How much freed room a thread keeps at most.
+constexpr std::size_t kKeptBytes = kKeepsFreedRoom ? 8 * 1024 * 1024 : 0;
+
+constexpr int kFirstPower = std::countr_zero(kSmallestRecycled);
+constexpr int kPowers = std::countr_zero(kLargestRecycled) - kFirstPower + 1;
+
+struct KeptRoom {
+  KeptRoom* next;
+};
+// The freed room a thread keeps: for each power of two, a list of rooms of
+// that size. Trivially destructible, so that it is still there, closed, for
+// room freed after the thread's thread_local objects are gone (by a static
+// object, at exit).
+struct KeptRooms {
+  KeptRoom* first[kPowers];
+  std::size_t bytes;
+  bool closed;
+};
+thread_local KeptRooms t_kept = {};
+
+// Frees the thread's kept room when it ends; made with the first room kept.
+struct FreeKeptRoomsAtThreadEnd {
+  ~FreeKeptRoomsAtThreadEnd() {
+    t_kept.closed = true;
+    for (KeptRoom*& first : t_kept.first) {
+      while (first != nullptr) {
+        KeptRoom* next = first->next;
+        ::operator delete(first);
+        first = next;
+      }
+    }
+    t_kept.bytes = 0;
+  }
+};
+thread_local FreeKeptRoomsAtThreadEnd t_free_kept_rooms;
+
+KeptRoom*& kept_of_size(std::size_t power_of_two) {
+  return t_kept.first[std::countr_zero(power_of_two) - kFirstPower];
+}
+
 }  // namespace
+
+void* take_room(std::size_t& bytes) {
+  if (!is_recycled(bytes)) return ::operator new(bytes);
+  bytes = std::bit_ceil(bytes);
+  KeptRoom*& first = kept_of_size(bytes);
+  if (first == nullptr) return ::operator new(bytes);
+  KeptRoom* room = first;
+  first = room->next;
+  t_kept.bytes -= bytes;
+  return room;
+}
+
+void give_room(void* room, std::size_t bytes) {
+  if (!is_recycled(bytes)) return ::operator delete(room);
+  bytes = std::bit_ceil(bytes);
+  if (t_kept.closed || t_kept.bytes + bytes > kKeptBytes) return ::operator delete(room);
+  static_cast<void>(t_free_kept_rooms);  // made on this first use, to run at the thread's end
+  KeptRoom*& first = kept_of_size(bytes);
+  first = new (room) KeptRoom{first};
+  t_kept.bytes += bytes;
+}
 
 Arena* current_arena() { return t_current; }
 
@@ -23,7 +85,7 @@ Arena::~Arena() {
   }
   while (blocks_ != nullptr) {
     Block* next = blocks_->next;
-    ::operator delete(blocks_);
+    give_room(blocks_, kBlock);
     blocks_ = next;
   }
 }
@@ -37,16 +99,13 @@ void Arena::release(void* room, std::size_t bytes) {
 }
 
 // The rest of the current block is left unused: it is smaller than the
-// largest small room, and the blocks double up to a megabyte, so at most a
-// few percent of them goes this way.
+// largest small room.
 void* Arena::allocate_from_new_block(std::size_t bytes) {
-  static_assert(sizeof(Block) % kAlign == 0);
-  auto* block = static_cast<Block*>(::operator new(block_size_));
-  block->next = blocks_;
-  blocks_ = block;
-  next_ = reinterpret_cast<char*>(block) + sizeof(Block);
-  end_ = reinterpret_cast<char*>(block) + block_size_;
-  if (block_size_ < kLargestBlock) block_size_ *= 2;
+  static_assert(sizeof(Block) % kAlign == 0 && is_recycled(kBlock) && std::has_single_bit(kBlock));
+  std::size_t block_bytes = kBlock;
+  blocks_ = new (take_room(block_bytes)) Block{blocks_};
+  next_ = reinterpret_cast<char*>(blocks_) + sizeof(Block);
+  end_ = reinterpret_cast<char*>(blocks_) + kBlock;
   void* room = next_;
   next_ += bytes;
   return room;

@@ -9,6 +9,9 @@
 // always, and without a current arena so do trees: tests, tools and the
 // process-lifetime templates build their trees on the heap.
 //
+// The arena's blocks are all of one size, and recycled as large arrays on
+// the heap are (take_room).
+//
 // The arena's objects are never destroyed one by one: an array of child slots
 // in an arena holds only what was made with it, in the same arena, so that
 // dropping such an array or a node in it drops everything below at once. So
@@ -19,6 +22,52 @@
 #include <cstddef>
 
 namespace syntax {
+
+// Heap room for large arrays and arena blocks, recycled on each thread. A
+// tool parses file after file, and the compiler calls the macro once per
+// annotated item: each file or expansion makes its token arrays and its
+// arena's blocks anew, and freed, the large ones would go back to the system
+// and every page of them would fault in again for the next. So room of more
+// than 32 KB up to 4 MB is made in powers of two, and what a thread frees of
+// it is kept for its next request of the same size, up to a few MB (the rest
+// is freed, as is all of it when the thread ends).
+inline constexpr std::size_t kSmallestRecycled = 64 * 1024;
+inline constexpr std::size_t kLargestRecycled = 4 * 1024 * 1024;
+constexpr bool is_recycled(std::size_t bytes) { return bytes > kSmallestRecycled / 2 && bytes <= kLargestRecycled; }
+// The size of the room take_room gives for `bytes`.
+constexpr std::size_t room_size(std::size_t bytes) {
+  if (!is_recycled(bytes)) return bytes;
+  std::size_t room = kSmallestRecycled;
+  while (room < bytes) room *= 2;
+  return room;
+}
+
+// Heap room of room_size(bytes), which `bytes` is then.
+void* take_room(std::size_t& bytes);
+// Takes back room that take_room gave: `bytes` is any size of the same
+// room_size (an array of whole elements in it tells their size).
+void give_room(void* room, std::size_t bytes);
+
+// Under AddressSanitizer no freed room is kept, so that a use of it (of an
+// ended arena's room) is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef CORVANE_ADDRESS_SANITIZER
+inline constexpr bool kKeepsFreedRoom = false;
+#else
+inline constexpr bool kKeepsFreedRoom = true;
+#endif
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#define CORVANE_NOT_INLINED __declspec(noinline)
+#else
+#define CORVANE_NOT_INLINED [[gnu::noinline]]
+#endif
 
 class Arena {
  public:
@@ -55,8 +104,9 @@ class Arena {
   // Room up to this size is cut from the blocks; larger room (the member list
   // of a very wide trait) is a heap block of its own.
   static constexpr std::size_t kLargestSmall = 4096;
-  static constexpr std::size_t kFirstBlock = 16 * 1024;
-  static constexpr std::size_t kLargestBlock = 1024 * 1024;
+  // The rest of a block left unused when the next request does not fit is a
+  // few percent of it at most.
+  static constexpr std::size_t kBlock = kSmallestRecycled;
   // A size rounded up to the alignment; no room is empty.
   static constexpr std::size_t rounded(std::size_t bytes) {
     return bytes == 0 ? kAlign : (bytes + kAlign - 1) & ~(kAlign - 1);
@@ -76,11 +126,12 @@ class Arena {
 
   void* allocate_large(std::size_t bytes);
   void release_large(void* room);
-  void* allocate_from_new_block(std::size_t bytes);
+  // Kept a call even where the compiler sees its body (the core is one
+  // unit), so that the inline path stays as small as it is.
+  CORVANE_NOT_INLINED void* allocate_from_new_block(std::size_t bytes);
 
   char* next_ = nullptr;
   char* end_ = nullptr;
-  std::size_t block_size_ = kFirstBlock;
   Block* blocks_ = nullptr;
   Large* large_ = nullptr;
   Free* free_[kLargestSmall / kAlign + 1] = {};

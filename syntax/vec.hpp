@@ -72,9 +72,7 @@ class Vec {
   }
   // Most arrays that go hold no room: moved from, or never given any.
   ~Vec() {
-    if (data_ == nullptr) return;
-    if (arena_ == nullptr) clear();
-    release_room();
+    if (data_ != nullptr) drop();
   }
 
   T* begin() { return data_; }
@@ -240,9 +238,18 @@ class Vec {
   }
   void reallocate(std::size_t capacity) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && (!kArenaArrays<T> || alignof(T) <= 8));
+    static_assert(sizeof(T) <= kSmallestRecycled / 2, "whole elements of recycled room tell its size");
     Arena* arena = kArenaArrays<T> ? current_arena() : nullptr;
     std::size_t bytes = capacity * sizeof(T);
-    T* data = static_cast<T*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
+    T* data;
+    if (arena != nullptr) {
+      data = static_cast<T*>(arena->allocate(bytes));
+    } else {
+      // Heap room may be larger than asked, and all of it is used.
+      std::size_t room = bytes;
+      data = static_cast<T*>(take_room(room));
+      capacity = room / sizeof(T);
+    }
     if constexpr (kMovesAsBytes<T>) {
       if (size_ != 0) std::memcpy(static_cast<void*>(data), static_cast<const void*>(data_), size_ * sizeof(T));
     } else {
@@ -256,11 +263,16 @@ class Vec {
     capacity_ = static_cast<std::uint32_t>(capacity);
     arena_ = arena;
   }
+  // The elements (unless the arena drops them) and the room.
+  void drop() {
+    if (arena_ == nullptr) clear();
+    release_room();
+  }
   void release_room() {
     if (arena_ != nullptr) {
       arena_->release(data_, capacity_ * sizeof(T));
     } else if (data_ != nullptr) {
-      ::operator delete(data_);
+      give_room(data_, std::size_t{capacity_} * sizeof(T));
     }
   }
 

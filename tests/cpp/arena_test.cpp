@@ -1,6 +1,7 @@
 // The expansion's arena: what is made in it, what must not be, and a tree
 // made and changed in it against the same work on the heap. The sanitizers
-// catch a tree or text that outlives its arena.
+// catch a tree or text that outlives its arena. Then the large room a thread
+// recycles: which room comes back, how much is kept, and when it goes.
 #include "syntax/arena.hpp"
 
 #include <optional>
@@ -77,6 +78,71 @@ TEST(Arena, WhatOutlivesTheExpansionIsNotMadeInIt) {
   }
   EXPECT_EQ(reached_first_inside->tokens()[1].text, "a_long_generated_name");
   EXPECT_EQ(syntax::to_text(syntax::print(copy)).substr(0, 34), "trait AVeryLongTraitNameIndeed { a");
+}
+
+// Token counts at the edges of the recycled sizes: just over 32 KB, either
+// side of 64 KB, the largest, and one past it (its own size, not kept).
+TEST(RecycledRoom, AnArrayUsesAllItsRoomAndGivesItBackForItsSize) {
+  constexpr size_t kToken = sizeof(syntax::Token);
+  constexpr size_t kLargest = syntax::kLargestRecycled / kToken;
+  struct Case {
+    size_t tokens;
+    bool kept;
+  };
+  for (Case c : {Case{32 * 1024 / kToken + 1, true}, Case{64 * 1024 / kToken, true},
+                 Case{64 * 1024 / kToken + 1, true}, Case{kLargest, true}, Case{kLargest + 1, false}}) {
+    SCOPED_TRACE(c.tokens);
+    const size_t room = syntax::room_size(c.tokens * kToken);
+    void* data = nullptr;
+    {
+      syntax::TokenStream tokens;
+      tokens.reserve(c.tokens);
+      EXPECT_EQ(tokens.capacity(), room / kToken);
+      tokens.resize(tokens.capacity());
+      data = tokens.data();
+    }
+    if (!c.kept || !syntax::kKeepsFreedRoom) continue;
+    // Had the room gone back to the heap, this request would take it.
+    void* other = ::operator new(room);
+    size_t bytes = room;
+    void* again = syntax::take_room(bytes);
+    EXPECT_EQ(again, data);
+    EXPECT_EQ(bytes, room);
+    syntax::give_room(again, room);
+    ::operator delete(other);
+  }
+}
+
+TEST(RecycledRoom, AnEndedArenasBlocksGoToTheNextArena) {
+  if (!syntax::kKeepsFreedRoom) GTEST_SKIP() << "no freed room is kept under AddressSanitizer";
+  void* first = nullptr;
+  {
+    Arena arena;
+    first = arena.allocate(64);
+  }
+  void* other = ::operator new(syntax::kSmallestRecycled);
+  Arena next;
+  EXPECT_EQ(next.allocate(64), first);
+  ::operator delete(other);
+}
+
+// A thread keeps a few MB of what it frees, and frees them when it ends.
+TEST(RecycledRoom, AThreadKeepsAFewMegabytesUntilItEnds) {
+  constexpr size_t kMegabyte = 1 << 20;
+  const long before = corvane_test::live_allocations();
+  long kept = -1;
+  run_with_stack(kHostStack, [&kept] {
+    const long start = corvane_test::live_allocations();
+    {
+      syntax::Vec<syntax::Vec<char>> rooms;
+      rooms.reserve(40);
+      for (int i = 0; i < 40; ++i) rooms.emplace_back().reserve(kMegabyte);
+    }
+    kept = corvane_test::live_allocations() - start;
+  });
+  // 8 MB, in rooms of 1 MB.
+  EXPECT_EQ(kept, syntax::kKeepsFreedRoom ? 8 : 0);
+  EXPECT_EQ(corvane_test::live_allocations(), before);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // leaves the thread as it was: no arena of the failed expansion still current,
 // no block shared between two texts, and the next expansion as good as ever.
 // The allocation to fail is chosen by a countdown in this binary's operator
-// new, which otherwise just takes memory from malloc.
+// new, which otherwise just takes memory from malloc (and counts what it
+// gave, for the tests of what a thread keeps).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -19,10 +21,20 @@ namespace {
 // How many allocations on this thread succeed before one fails; -1: none fails.
 thread_local long t_allocations_before_failure = -1;
 
+std::atomic<long> g_live_allocations{0};
+
 void* allocate(std::size_t bytes) {
   if (t_allocations_before_failure >= 0 && t_allocations_before_failure-- == 0) throw std::bad_alloc();
-  if (void* room = std::malloc(bytes == 0 ? 1 : bytes)) return room;
+  if (void* room = std::malloc(bytes == 0 ? 1 : bytes)) {
+    ++g_live_allocations;
+    return room;
+  }
   throw std::bad_alloc();
+}
+
+void deallocate(void* room) noexcept {
+  if (room != nullptr) --g_live_allocations;
+  std::free(room);
 }
 
 void* allocate_or_null(std::size_t bytes) noexcept {
@@ -39,12 +51,14 @@ void* operator new(std::size_t bytes) { return allocate(bytes); }
 void* operator new[](std::size_t bytes) { return allocate(bytes); }
 void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return allocate_or_null(bytes); }
 void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return allocate_or_null(bytes); }
-void operator delete(void* room) noexcept { std::free(room); }
-void operator delete[](void* room) noexcept { std::free(room); }
-void operator delete(void* room, std::size_t) noexcept { std::free(room); }
-void operator delete[](void* room, std::size_t) noexcept { std::free(room); }
-void operator delete(void* room, const std::nothrow_t&) noexcept { std::free(room); }
-void operator delete[](void* room, const std::nothrow_t&) noexcept { std::free(room); }
+void operator delete(void* room) noexcept { deallocate(room); }
+void operator delete[](void* room) noexcept { deallocate(room); }
+void operator delete(void* room, std::size_t) noexcept { deallocate(room); }
+void operator delete[](void* room, std::size_t) noexcept { deallocate(room); }
+void operator delete(void* room, const std::nothrow_t&) noexcept { deallocate(room); }
+void operator delete[](void* room, const std::nothrow_t&) noexcept { deallocate(room); }
+
+long corvane_test::live_allocations() { return g_live_allocations.load(); }
 
 namespace {
 

@@ -257,6 +257,12 @@ inline syntax::Node* first_signature(syntax::Node& item) {
   return nullptr;
 }
 
+// ---- memory ------------------------------------------------------------------
+
+// How many blocks this binary's operator new (out_of_memory_test.cpp) gave,
+// on any thread, that are not yet freed.
+long live_allocations();
+
 // ---- small stacks ------------------------------------------------------------
 
 // The stack rustc and rust-analyzer's proc-macro server give the thread that
