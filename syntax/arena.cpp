@@ -52,8 +52,8 @@ KeptRoom*& kept_of_size(std::size_t power_of_two) {
 }  // namespace
 
 void* take_room(std::size_t& bytes) {
+  bytes = room_size(bytes);
   if (!is_recycled(bytes)) return ::operator new(bytes);
-  bytes = std::bit_ceil(bytes);
   KeptRoom*& first = kept_of_size(bytes);
   if (first == nullptr) return ::operator new(bytes);
   KeptRoom* room = first;
@@ -63,8 +63,8 @@ void* take_room(std::size_t& bytes) {
 }
 
 void give_room(void* room, std::size_t bytes) {
+  bytes = room_size(bytes);
   if (!is_recycled(bytes)) return ::operator delete(room);
-  bytes = std::bit_ceil(bytes);
   if (t_kept.closed || t_kept.bytes + bytes > kKeptBytes) return ::operator delete(room);
   static_cast<void>(t_free_kept_rooms);  // made on this first use, to run at the thread's end
   KeptRoom*& first = kept_of_size(bytes);

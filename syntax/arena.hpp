@@ -19,6 +19,7 @@
 // before the arena does.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 
 namespace syntax {
@@ -35,12 +36,7 @@ inline constexpr std::size_t kSmallestRecycled = 64 * 1024;
 inline constexpr std::size_t kLargestRecycled = 4 * 1024 * 1024;
 constexpr bool is_recycled(std::size_t bytes) { return bytes > kSmallestRecycled / 2 && bytes <= kLargestRecycled; }
 // The size of the room take_room gives for `bytes`.
-constexpr std::size_t room_size(std::size_t bytes) {
-  if (!is_recycled(bytes)) return bytes;
-  std::size_t room = kSmallestRecycled;
-  while (room < bytes) room *= 2;
-  return room;
-}
+constexpr std::size_t room_size(std::size_t bytes) { return is_recycled(bytes) ? std::bit_ceil(bytes) : bytes; }
 
 // Heap room of room_size(bytes), which `bytes` is then.
 void* take_room(std::size_t& bytes);
