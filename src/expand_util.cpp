@@ -13,11 +13,14 @@ using syntax::TokenStream;
 
 namespace {
 
-void push_at(Node& node, const Token& t, syntax::Span span) {
-  Token& pushed = node.children.emplace_back(t).token();
-  pushed.span = span;
-  if (pushed.is_open() || pushed.is_close()) pushed.group_span = span;
+// A template's token placed as if written at `span`: a group's delimiter
+// carries it as its group span too.
+void place_at(Token& t, syntax::Span span) {
+  t.span = span;
+  if (t.is_open() || t.is_close()) t.group_span = span;
 }
+
+void push_at(Node& node, const Token& t, syntax::Span span) { place_at(node.children.emplace_back(t).token(), span); }
 
 }  // namespace
 
@@ -63,11 +66,7 @@ void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) 
     return;
   }
   Element* first = node.push_inline_tokens(tokens);
-  for (Element* e = first; e != first + tokens.size(); ++e) {
-    Token& t = e->token();
-    t.span = span;
-    if (t.is_open() || t.is_close()) t.group_span = span;
-  }
+  for (Element* e = first; e != first + tokens.size(); ++e) place_at(e->token(), span);
 }
 
 Node raw_around(NodeKind kind, const syntax::Template& tmpl, syntax::Span span, Node inner) {
