@@ -438,7 +438,7 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 use std::ffi::c_void;
 use std::fmt::Write;
 use std::mem::ManuallyDrop;
-use std::sync::atomic::{AtomicU8, Ordering};
+use std::sync::OnceLock;
 
 /// Rewrites every `async fn` method of a trait definition or trait impl block
 /// into a method returning
@@ -479,21 +479,9 @@ pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
 /// itself. The host stays the same while the macro is loaded, so it is probed
 /// once.
 fn host_is_editor() -> bool {
-    static HOST: AtomicU8 = AtomicU8::new(HOST_UNKNOWN);
-    match HOST.load(Ordering::Relaxed) {
-        HOST_KNOWN_COMPILER => false,
-        HOST_KNOWN_EDITOR => true,
-        _ => {
-            let editor = probe_host_is_editor();
-            HOST.store(if editor { HOST_KNOWN_EDITOR } else { HOST_KNOWN_COMPILER }, Ordering::Relaxed);
-            editor
-        }
-    }
+    static EDITOR: OnceLock<bool> = OnceLock::new();
+    *EDITOR.get_or_init(probe_host_is_editor)
 }
-
-const HOST_UNKNOWN: u8 = 0;
-const HOST_KNOWN_COMPILER: u8 = 1;
-const HOST_KNOWN_EDITOR: u8 = 2;
 
 fn probe_host_is_editor() -> bool {
     let call_site = format!("{:?}", Span::call_site());
