@@ -1,5 +1,6 @@
 #include "context.hpp"
 
+#include "lifetime.hpp"
 #include "syntax/access.hpp"
 
 namespace corvane {
@@ -57,6 +58,8 @@ Context Context::for_trait(Node& trait) {
   c.generics = syntax::item_generics(trait);
   c.where_clause = syntax::item_where(trait);
   for (Node* bound : syntax::trait_supertraits(trait)) c.supertraits.push_back(bound);
+  for (InferredBound b : {InferredBound::Send, InferredBound::Sync})
+    c.supertrait_declares_[static_cast<size_t>(b)] = has_bound(c.supertraits, b);
   return c;
 }
 
@@ -67,6 +70,11 @@ Context Context::for_impl(Node& impl, const ImplTraitAssocTypes& assoc_types) {
   c.where_clause = syntax::item_where(impl);
   c.associated_type_impl_traits = &assoc_types;
   return c;
+}
+
+void Context::use_lifetime_names(const NameSet* names) {
+  lifetime_names = names;
+  future_lifetime = future_lifetime_name(names);
 }
 
 syntax::Vec<const Node*> Context::lifetimes(const syntax::Vec<Node>& used) const {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "../syntax/vec.hpp"
+#include "bound.hpp"
 #include "syntax/cst.hpp"
 #include "syntax/parser.hpp"
 
@@ -55,12 +56,26 @@ struct Context {
   const ImplTraitAssocTypes* associated_type_impl_traits = nullptr;  // Impl only
   syntax::Edition edition = syntax::Edition::E2021;                  // the item's
   const NameSet* lifetime_names = nullptr;                           // the item's; null: none
+  // The name of every future's lifetime (future_lifetime_name): the same for
+  // every method of the item, so named once with the item's lifetime names.
+  syntax::Text future_lifetime;
 
   bool is_trait() const { return kind == Kind::Trait; }
+
+  // Sets the item's lifetime names (null: none) and names the future's
+  // lifetime from them.
+  void use_lifetime_names(const NameSet* names);
+
+  // Whether the supertraits declare `bound` (has_bound), asked of the trait
+  // once rather than of every method.
+  bool supertraits_declare(InferredBound bound) const { return supertrait_declares_[static_cast<size_t>(bound)]; }
 
   // The lifetime parameters of `generics`, in their list order, whose
   // lifetime has the name of some lifetime in `used`; each at most once.
   syntax::Vec<const syntax::Node*> lifetimes(const syntax::Vec<syntax::Node>& used) const;
+
+ private:
+  bool supertrait_declares_[2] = {false, false};  // by InferredBound
 };
 
 }  // namespace corvane

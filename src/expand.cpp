@@ -26,7 +26,7 @@ void expand_trait(Item& item, bool is_local) {
   Node& trait = item.node;
   Context context = Context::for_trait(trait);
   context.edition = item.edition;
-  context.lifetime_names = &item.lifetime_names;
+  context.use_lifetime_names(&item.lifetime_names);
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
@@ -48,7 +48,7 @@ void expand_impl(Item& item, bool is_local) {
   ImplTraitAssocTypes impl_traits = collect_impl_trait_assoc_types(impl);
   Context context = Context::for_impl(impl, impl_traits);
   context.edition = item.edition;
-  context.lifetime_names = &item.lifetime_names;
+  context.use_lifetime_names(&item.lifetime_names);
   for (Node* member : syntax::item_members(impl)) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;

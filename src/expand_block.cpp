@@ -1,7 +1,6 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
 #include "../syntax/access.hpp"
-#include "../syntax/bounded_walker.hpp"
 #include "../syntax/template.hpp"
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
@@ -199,26 +198,33 @@ Node body_value(Node body, Span body_end) {
                     block_expr(std::move(body)));
 }
 
-// The type's tokens, every `impl Trait` in it written `_` (spanned by its
-// `impl`): the type the body's value must have, which the body infers.
-class ImplTraitInferred : public syntax::BoundedWalker {
- public:
-  TokenStream tokens;
-
-  void visit_token(Token& token) override { tokens.push_back(token); }
-  void visit_node(Node& node) override {
-    if (node.is(NodeKind::TypeImplTrait)) {
-      tokens.push_back(syntax::make_ident("_", node.find_keyword("impl")->span));
+// Appends the type's tokens, every `impl Trait` in it written `_` (spanned
+// by its `impl`): the type the body's value must have, which the body infers.
+// The walk keeps its own stack, as a type nests as deep as the parser allows.
+void push_impl_trait_inferred(const Node& type, Node& out) {
+  struct Step {
+    const Element* next;
+    const Element* end;
+  };
+  auto inferred = [](const Node& impl_trait) { return syntax::make_ident("_", impl_trait.find_keyword("impl")->span); };
+  if (type.is(NodeKind::TypeImplTrait)) return out.push(inferred(type));
+  syntax::SmallStack<Step, 16> steps;
+  steps.push(Step{type.children.begin(), type.children.end()});
+  while (!steps.empty()) {
+    Step& top = steps.back();
+    if (top.next == top.end) {
+      steps.pop();
+      continue;
+    }
+    const Element& e = *top.next++;
+    if (!e.is_node()) {
+      out.push(e.token());
+    } else if (e.node()->is(NodeKind::TypeImplTrait)) {
+      out.push(inferred(*e.node()));
     } else {
-      BoundedWalker::visit_node(node);
+      steps.push(Step{e.node()->children.begin(), e.node()->children.end()});
     }
   }
-};
-
-TokenStream impl_trait_inferred(const Node& type) {
-  ImplTraitInferred printer;
-  printer.visit(const_cast<Node&>(type));
-  return std::move(printer.tokens);
 }
 
 // `if let Some(__ret) = None::<R2> { return __ret; }`, R2 the written return
@@ -230,22 +236,26 @@ TokenStream impl_trait_inferred(const Node& type) {
 void return_type_guard(const Node& written, size_t room_after, Node& out) {
   static const syntax::Template if_let_some("if let ::core::option::Option::Some");
   static const syntax::Template eq_none("= ::core::option::Option::None::<");
-  TokenStream r2 = impl_trait_inferred(written);
-  Span at = syntax::resolved_at_mixed_site(syntax::join(r2.front().span, r2.back().span));
-  Token ret = syntax::make_ident("__ret", at);
-  // The templates, the type and the nine tokens around them.
+  // The templates, the nine tokens around them, and as much again for R2.
   size_t own = if_let_some.tokens().size() + eq_none.tokens().size() + 9;
-  out.children.reserve(out.children.size() + own + r2.size() + room_after);
+  out.children.reserve(out.children.size() + 2 * own + room_after);
   push_template(out, if_let_some, call_site());
   out.push(syntax::make_open(Delimiter::Parenthesis, call_site()));
-  out.push(ret);
+  // `__ret` is spanned by R2, which follows it.
+  size_t ret_at = out.children.size();
+  out.push(syntax::make_ident("__ret", call_site()));
   out.push(syntax::make_close(Delimiter::Parenthesis, call_site()));
   push_template(out, eq_none, call_site());
-  append_tokens(out, r2);
+  size_t r2_at = out.children.size();
+  push_impl_trait_inferred(written, out);
+  Span at = syntax::resolved_at_mixed_site(
+      syntax::join(out.children[r2_at].token().span, out.children.back().token().span));
+  out.children[ret_at].token().span = at;
+  Token ret = out.children[ret_at].token();
   push_punct(out, '>', call_site());
   out.push(syntax::make_open(Delimiter::Brace, call_site()));
   push_ident(out, "return", at);
-  out.push(ret);
+  out.push(std::move(ret));
   push_punct(out, ';', call_site());
   out.push(syntax::make_close(Delimiter::Brace, call_site()));
 }

@@ -167,13 +167,16 @@ syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
 // parameters use them, the others after them as they stood: a trait method
 // and its impl then declare the lifetimes of corresponding parameters at the
 // same positions, even where one side names a lifetime the other elides.
-void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_order) {
+// Without `used_order`, the lifetimes are already in the order of use and
+// only move ahead of the others.
+void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>* used_order) {
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
   generics.children.front().token().spacing = Spacing::Alone;
+  size_t used = used_order != nullptr ? used_order->size() : 0;
   auto rank = [&](const Node& param) {
-    if (!param.is(NodeKind::LifetimeParam)) return used_order.size() + 1;
-    const Node* lifetime = param.find(NodeKind::Lifetime);
-    return lifetime == nullptr ? used_order.size() : index_in(used_order, syntax::lifetime_name(*lifetime));
+    if (!param.is(NodeKind::LifetimeParam)) return used + 1;
+    const Node* lifetime = used_order != nullptr ? param.find(NodeKind::Lifetime) : nullptr;
+    return lifetime == nullptr ? used : index_in(*used_order, syntax::lifetime_name(*lifetime));
   };
   // A stable sort would leave every parameter where it stands, as it does
   // in most lists.
@@ -199,8 +202,8 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>& used_o
       separators.push_back(std::move(e));
     }
   }
-  // A stable counting sort by rank (ranks are at most used_order.size() + 1).
-  syntax::Vec<size_t> next_slot(used_order.size() + 3, 0);
+  // A stable counting sort by rank (ranks are at most used + 1).
+  syntax::Vec<size_t> next_slot(used + 3, 0);
   for (size_t r : ranks) ++next_slot[r + 1];
   for (size_t r = 1; r < next_slot.size(); ++r) next_slot[r] += next_slot[r - 1];
   syntax::Vec<size_t> order(params.size());
@@ -417,7 +420,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // Every elided lifetime in the parameters gets a name, and so does the
   // future's: names the item does not use.
-  syntax::Text future = future_lifetime_name(context.lifetime_names);
+  std::string_view future = context.future_lifetime.view();
   CollectLifetimes lifetimes(context.lifetime_names);
   bool receiver_elided = false;
   for (Node* param : params) {
@@ -433,9 +436,12 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // The method's own generic parameters outlive the future ...
   syntax::Vec<Node> predicates;
+  bool declares_lifetimes = false;
   if (Node* generics = syntax::sig_generics(sig)) {
-    for (Node* param : syntax::generic_params(*generics))
+    for (Node* param : syntax::generic_params(*generics)) {
+      declares_lifetimes = declares_lifetimes || param->is(NodeKind::LifetimeParam);
       if (!param->is(NodeKind::ConstParam)) bound_generic_param(*param, future, predicates);
+    }
   }
 
   // ... and so do the trait's or impl block's lifetimes the parameters name.
@@ -463,7 +469,16 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   Node future_param(NodeKind::LifetimeParam);
   future_param.push(syntax::make_lifetime(future, call_site()));
   append_generic_param(generics, std::move(future_param));
-  lifetimes_first(generics, lifetimes_in_order(param_list));
+  // The lifetimes declared here are then the ones just named, each used
+  // once, where it was named, and the future's, used by none: unless the
+  // method declares lifetimes of its own, or naming went out of token order,
+  // they already stand in the order of use.
+  if (declares_lifetimes || !lifetimes.elided_in_token_order) {
+    syntax::Vec<std::string_view> used_order = lifetimes_in_order(param_list);
+    lifetimes_first(generics, &used_order);
+  } else {
+    lifetimes_first(generics, nullptr);
+  }
 
   // `Self` outlives the future; a default body may also need it Send or Sync,
   // unless the trait already says so.
@@ -471,7 +486,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     SelfBounds kept;
     if (!is_local && has_body && context.kind == Context::Kind::Trait) {
       for (InferredBound b : bounds_for_receiver(receiver))
-        if (!has_bound(context.supertraits, b)) kept.add(b);
+        if (!context.supertraits_declare(b)) kept.add(b);
     }
     predicates.push_back(self_predicate(kept, future));
   }

@@ -87,7 +87,10 @@ void CollectLifetimes::visit_type_ref(Node& node) {
 void CollectLifetimes::visit_dyn_trait(Node& node) {
   for (Node* bound : syntax::child_nodes(node)) {
     Node* lifetime = bound->is(NodeKind::LifetimeBound) ? bound->find(NodeKind::Lifetime) : nullptr;
-    if (lifetime != nullptr && syntax::lifetime_name(*lifetime) == "_") visit_lifetime(*lifetime);
+    if (lifetime != nullptr && syntax::lifetime_name(*lifetime) == "_") {
+      elided_in_token_order = false;
+      visit_lifetime(*lifetime);
+    }
   }
   walk_children(node);
 }

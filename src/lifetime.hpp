@@ -43,6 +43,10 @@ class CollectLifetimes : public syntax::BoundedWalker {
   // Whether a walked type holds an `impl Trait` (outside expressions, like
   // every `impl Trait` that AddLifetimeToImplTrait bounds).
   bool saw_impl_trait = false;
+  // Whether `elided` is in the order its lifetimes stand in the walked
+  // tokens. A `dyn` object's `'_` is named before the bounds written ahead
+  // of it, so meeting one turns this off.
+  bool elided_in_token_order = true;
 
   // `'lifeN` with N the next number whose name is not taken, both tokens
   // carrying `span`; a copy is recorded in `elided`.

@@ -191,6 +191,11 @@ TEST(TransformSig, Goldens) {
        ""},
       {"patterns stay in a declaration", "trait T { async fn f(mut self, (a, b): (u8, u8), mut c: u8, _: u8); }",
        "fn f<'corvane>(mut self, (a, b): (u8, u8), mut c: u8, _: u8) " + future("()") + " where Self: 'corvane", ""},
+      {"a dyn object's '_ named ahead of a lifetime written before it",
+       "impl S for X { async fn d(&self, x: &(dyn Tr<&u8> + '_)) {} }",
+       "fn d<'life0, 'life1, 'life3, 'life2, 'corvane>(&'life0 self, x: &'life1 (dyn Tr<&'life3 u8> + 'life2)) " +
+           future("()") + " where 'life0: 'corvane, 'life1: 'corvane, 'life2: 'corvane, 'life3: 'corvane, Self: 'corvane,",
+       ""},
       {"impl Trait parameters", "impl S for X { async fn i(a: impl Display, b: &impl Debug) {} }",
        "fn i<'life0, 'corvane>(a: impl 'corvane + Display, b: &'life0 (impl 'corvane + Debug)) " + future("()") +
            " where 'life0: 'corvane,",
