@@ -36,12 +36,34 @@ void push_separated(Node& list, Node item) {
   list.push(std::move(item));
 }
 
-// The predicates join the where clause, which is made for them if need be.
-void append_predicates(Node& sig, syntax::Vec<Node> predicates) {
-  if (predicates.empty()) return;
-  Node& where = where_clause_or_default(sig);
-  where.children.reserve(where.children.size() + 2 * predicates.size());
-  for (Node& pred : predicates) push_separated(where, std::move(pred));
+// The predicates the rewrite adds go straight onto the where clause, which
+// the first one makes if need be, each as the tokens it is made of, as
+// generated code is (a bound moved from a parameter stays as it was parsed).
+class WherePredicates {
+ public:
+  explicit WherePredicates(Node& sig) : sig_(sig) {}
+
+  // The where clause, to push the next predicate onto: after a call-site
+  // comma, unless the clause ends with one or with `where`.
+  Node& next() {
+    if (where_ == nullptr) {
+      where_ = &where_clause_or_default(sig_);
+      // A predicate is five tokens or more.
+      where_->children.reserve(where_->children.size() + 16);
+      if (!where_->children.back().is_node()) return *where_;
+    }
+    where_->push(alone_punct(',', call_site()));
+    return *where_;
+  }
+
+ private:
+  Node& sig_;
+  Node* where_ = nullptr;  // a tree's node, which stays where it is
+};
+
+void push_lifetime(Node& out, std::string_view name, Span span) {
+  out.push(syntax::make_punct('\'', Spacing::Joint, span));
+  out.push(syntax::make_ident(name, span));
 }
 
 // The parameter goes before the closing `>`.
@@ -54,16 +76,12 @@ void append_generic_param(Node& generics, Node param) {
 
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
 // here and below, `future` is the name the future's lifetime has.
-// The predicate is the tokens alone, as generated code is.
-Node outlives_future(const Node& lifetime, std::string_view future) {
+void outlives_future(const Node& lifetime, std::string_view future, WherePredicates& predicates) {
   Span span = syntax::generated_at(syntax::lifetime_span(lifetime));
-  Node pred(NodeKind::WherePred);
-  pred.children.reserve(lifetime.children.size() + 3);
+  Node& pred = predicates.next();
   for (const Element& e : lifetime.children) pred.children.push_back(e);
   pred.push(alone_punct(':', span));
-  pred.push(syntax::make_punct('\'', Spacing::Joint, span));
-  pred.push(syntax::make_ident(future, span));
-  return pred;
+  push_lifetime(pred, future, span);
 }
 
 // `'corvane` as a bound of a type (a LifetimeBound) or of a lifetime.
@@ -94,7 +112,7 @@ void bound_lifetime_param(Node& param, Token* colon, Span name_span, std::string
 // The bounds of one type parameter move into a predicate `T: 'corvane +
 // BOUNDS`. A parameter with attributes (which may cfg it away, predicate and
 // all) keeps its bounds and gains `'corvane` among them instead.
-void bound_generic_param(Node& param, std::string_view future, syntax::Vec<Node>& predicates) {
+void bound_generic_param(Node& param, std::string_view future, WherePredicates& predicates) {
   bool is_lifetime = param.is(NodeKind::LifetimeParam);
   Node* lifetime = is_lifetime ? syntax::lifetime_param_lifetime(param) : nullptr;
   Token* ident = is_lifetime ? nullptr : syntax::type_param_ident(param);
@@ -126,19 +144,22 @@ void bound_generic_param(Node& param, std::string_view future, syntax::Vec<Node>
   }
 
   Span s = syntax::generated_at(colon != nullptr ? colon->span : name_span);
-  Node pred(NodeKind::WherePred);
-  pred.children.reserve(4 + (colon != nullptr ? bounds_end - bounds_begin : 0));
-  pred.push(is_lifetime ? *lifetime : type_path_of(*ident));
+  Node& pred = predicates.next();
+  if (is_lifetime) {
+    for (const Element& e : lifetime->children) pred.children.push_back(e);
+  } else {
+    pred.push(*ident);
+  }
   pred.push(alone_punct(':', s));
-  pred.push(future_bound(is_lifetime, s, future));
+  push_lifetime(pred, future, s);
   pred.push(alone_punct('+', s));
   if (colon != nullptr) {
     auto first = param.children.begin() + static_cast<std::ptrdiff_t>(bounds_begin);
     auto last = param.children.begin() + static_cast<std::ptrdiff_t>(bounds_end);
+    pred.children.reserve(pred.children.size() + (bounds_end - bounds_begin));
     for (auto it = first; it != last; ++it) pred.children.push_back(std::move(*it));
     param.children.erase(first - 1, last);
   }
-  predicates.push_back(std::move(pred));
 }
 
 // Where `name` first is in `names`, or names.size().
@@ -267,19 +288,17 @@ SelfBounds bounds_for_receiver(Node* receiver) {
 }
 
 // `Self: B1 + … + 'corvane`, all at the call site.
-Node self_predicate(const SelfBounds& bounds, std::string_view future) {
+void self_predicate(const SelfBounds& bounds, std::string_view future, WherePredicates& predicates) {
   static const syntax::Template self_colon("Self:");
-  Node pred(NodeKind::WherePred);
+  Node& pred = predicates.next();
   // Each bound is `::core::marker::Send +`, ten tokens; the lifetime two.
-  pred.children.reserve(self_colon.tokens().size() + 10 * bounds.size + 2);
+  pred.children.reserve(pred.children.size() + self_colon.tokens().size() + 10 * bounds.size + 2);
   push_template(pred, self_colon, call_site());
   for (InferredBound b : bounds) {
     print(b, pred);
     pred.push(alone_punct('+', call_site()));
   }
-  pred.push(syntax::make_punct('\'', Spacing::Joint, call_site()));
-  pred.push(syntax::make_ident(future, call_site()));
-  return pred;
+  push_lifetime(pred, future, call_site());
 }
 
 // Patterns other than identifiers cannot stay in the signature of a method
@@ -435,7 +454,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     if (written_type != nullptr) elided_lifetimes_generated(*written_type);
 
   // The method's own generic parameters outlive the future ...
-  syntax::Vec<Node> predicates;
+  WherePredicates predicates(sig);
   bool declares_lifetimes = false;
   if (Node* generics = syntax::sig_generics(sig)) {
     for (Node* param : syntax::generic_params(*generics)) {
@@ -446,7 +465,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // ... and so do the trait's or impl block's lifetimes the parameters name.
   for (const Node* declared : context.lifetimes(lifetimes.explicit_lifetimes))
-    predicates.push_back(outlives_future(*declared->find(NodeKind::Lifetime), future));
+    outlives_future(*declared->find(NodeKind::Lifetime), future, predicates);
 
   // Angle brackets to hold the new lifetimes.
   if (syntax::sig_generics(sig) == nullptr) {
@@ -461,7 +480,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The named elided lifetimes and `'corvane` are declared.
   generics.children.reserve(generics.children.size() + 2 * (lifetimes.elided.size() + 1));
   for (Node& elided : lifetimes.elided) {
-    predicates.push_back(outlives_future(elided, future));
+    outlives_future(elided, future, predicates);
     Node param(NodeKind::LifetimeParam);
     param.push(std::move(elided));
     append_generic_param(generics, std::move(param));
@@ -488,9 +507,8 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
       for (InferredBound b : bounds_for_receiver(receiver))
         if (!context.supertraits_declare(b)) kept.add(b);
     }
-    predicates.push_back(self_predicate(kept, future));
+    self_predicate(kept, future, predicates);
   }
-  append_predicates(sig, std::move(predicates));
 
   // Bindings the future cannot take over are dropped or renamed; every
   // `impl Trait` argument outlives the future. A trait method without a body

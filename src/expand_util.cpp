@@ -24,16 +24,6 @@ void push_at(Node& node, const Token& t, syntax::Span span) { place_at(node.chil
 
 }  // namespace
 
-Node type_path_of(const Token& ident) {
-  Node segment(NodeKind::PathSegment);
-  segment.push(ident);
-  Node path(NodeKind::Path);
-  path.push(std::move(segment));
-  Node type(NodeKind::TypePath);
-  type.push(std::move(path));
-  return type;
-}
-
 bool param_taken_as_is(Node& type, Node& pat) {
   return type.is(NodeKind::TypeRef) && !(pat.is(NodeKind::PatIdent) && syntax::pat_ident_mut(pat) != nullptr);
 }

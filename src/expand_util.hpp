@@ -8,9 +8,6 @@
 
 namespace corvane {
 
-// `ident` as a one-segment type path.
-syntax::Node type_path_of(const syntax::Token& ident);
-
 // Whether a typed parameter reaches the future as it is, without a binding
 // statement: a reference, unless its binding is `mut`. The body may point a
 // `mut` reference at something that lives shorter than the argument, which
