@@ -29,13 +29,6 @@ Token alone_punct(char c, Span span) { return syntax::make_punct(c, Spacing::Alo
 
 bool is_punct_element(const Element& e, char c) { return e.is_token() && e.token().is_punct(c); }
 
-// Appends `item` to a comma-separated list, first appending a call-site
-// comma unless the list already ends with one (or with its opening token).
-void push_separated(Node& list, Node item) {
-  if (list.children.back().is_node()) list.push(alone_punct(',', call_site()));
-  list.push(std::move(item));
-}
-
 // The predicates the rewrite adds go straight onto the where clause, which
 // the first one makes if need be, each as the tokens it is made of, as
 // generated code is (a bound moved from a parameter stays as it was parsed).
@@ -64,14 +57,6 @@ class WherePredicates {
 void push_lifetime(Node& out, std::string_view name, Span span) {
   out.push(syntax::make_punct('\'', Spacing::Joint, span));
   out.push(syntax::make_ident(name, span));
-}
-
-// The parameter goes before the closing `>`.
-void append_generic_param(Node& generics, Node param) {
-  Element close = std::move(generics.children.back());
-  generics.children.pop_back();
-  push_separated(generics, std::move(param));
-  generics.children.push_back(std::move(close));
 }
 
 // `'x: 'corvane` for a lifetime `'x`, its `:` and `'corvane` spanned by `'x`;
@@ -183,14 +168,16 @@ syntax::Vec<std::string_view> lifetimes_in_order(Node& tree) {
   return names;
 }
 
-// Lifetime parameters must come before type and const parameters; the
-// separators stay where they stood. The lifetimes come in the order the
-// parameters use them, the others after them as they stood: a trait method
-// and its impl then declare the lifetimes of corresponding parameters at the
-// same positions, even where one side names a lifetime the other elides.
-// Without `used_order`, the lifetimes are already in the order of use and
-// only move ahead of the others.
-void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>* used_order) {
+// The new lifetime parameters join the list, each after a call-site comma
+// unless the list ends with one. Lifetime parameters must come before type
+// and const parameters; the separators stay where they stood. The lifetimes
+// come in the order the parameters use them, the others after them as they
+// stood: a trait method and its impl then declare the lifetimes of
+// corresponding parameters at the same positions, even where one side names
+// a lifetime the other elides. Without `used_order`, the lifetimes are
+// already in the order of use and only move ahead of the others. The list is
+// rebuilt at most once, and only when out of order.
+void declare_lifetimes(Node& generics, syntax::Vec<Node> added, const syntax::Vec<std::string_view>* used_order) {
   // `<` may have been joint to what followed it (`<#[cfg(..)] T>`).
   generics.children.front().token().spacing = Spacing::Alone;
   size_t used = used_order != nullptr ? used_order->size() : 0;
@@ -203,17 +190,36 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>* used_o
   // in most lists.
   bool in_order = true;
   size_t last = 0;
-  for (size_t i = 1; i + 1 < generics.children.size() && in_order; ++i) {
-    if (!generics.children[i].is_node()) continue;
-    size_t r = rank(*generics.children[i].node());
+  auto follows_in_order = [&](const Node& param) {
+    size_t r = rank(param);
     in_order = last <= r;
     last = r;
+  };
+  for (size_t i = 1; i + 1 < generics.children.size() && in_order; ++i)
+    if (generics.children[i].is_node()) follows_in_order(*generics.children[i].node());
+  for (size_t k = 0; k < added.size() && in_order; ++k) follows_in_order(added[k]);
+  // The list before its `>` ends with a parameter, or with `<` or a comma.
+  bool first_needs_comma = generics.children[generics.children.size() - 2].is_node();
+
+  if (in_order) {
+    Element close = std::move(generics.children.back());
+    generics.children.pop_back();
+    generics.children.reserve(generics.children.size() + 2 * added.size() + 1);
+    for (size_t k = 0; k < added.size(); ++k) {
+      if (k > 0 || first_needs_comma) generics.push(alone_punct(',', call_site()));
+      generics.push(std::move(added[k]));
+    }
+    generics.children.push_back(std::move(close));
+    return;
   }
-  if (in_order) return;
 
   syntax::Vec<Element> params;
   syntax::Vec<size_t> ranks;
   syntax::Vec<Element> separators;
+  size_t written = generics.children.size() - 2 + added.size();
+  params.reserve(written);
+  ranks.reserve(written);
+  separators.reserve(written);
   for (size_t i = 1; i + 1 < generics.children.size(); ++i) {
     Element& e = generics.children[i];
     if (e.is_node()) {
@@ -223,6 +229,11 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>* used_o
       separators.push_back(std::move(e));
     }
   }
+  for (size_t k = 0; k < added.size(); ++k) {
+    if (k > 0 || first_needs_comma) separators.emplace_back(alone_punct(',', call_site()));
+    ranks.push_back(rank(added[k]));
+    params.emplace_back(std::move(added[k]));
+  }
   // A stable counting sort by rank (ranks are at most used + 1).
   syntax::Vec<size_t> next_slot(used + 3, 0);
   for (size_t r : ranks) ++next_slot[r + 1];
@@ -230,7 +241,7 @@ void lifetimes_first(Node& generics, const syntax::Vec<std::string_view>* used_o
   syntax::Vec<size_t> order(params.size());
   for (size_t k = 0; k < params.size(); ++k) order[next_slot[ranks[k]]++] = k;
   syntax::Vec<Element> rebuilt;
-  rebuilt.reserve(generics.children.size());
+  rebuilt.reserve(params.size() + separators.size() + 2);
   rebuilt.push_back(std::move(generics.children.front()));
   for (size_t k = 0; k < params.size(); ++k) {
     rebuilt.push_back(std::move(params[order[k]]));
@@ -478,25 +489,23 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   Node& generics = *syntax::sig_generics(sig);
 
   // The named elided lifetimes and `'corvane` are declared.
-  generics.children.reserve(generics.children.size() + 2 * (lifetimes.elided.size() + 1));
+  syntax::Vec<Node> added;
+  added.reserve(lifetimes.elided.size() + 1);
   for (Node& elided : lifetimes.elided) {
     outlives_future(elided, future, predicates);
-    Node param(NodeKind::LifetimeParam);
+    Node& param = added.emplace_back(NodeKind::LifetimeParam);
     param.push(std::move(elided));
-    append_generic_param(generics, std::move(param));
   }
-  Node future_param(NodeKind::LifetimeParam);
-  future_param.push(syntax::make_lifetime(future, call_site()));
-  append_generic_param(generics, std::move(future_param));
+  added.emplace_back(NodeKind::LifetimeParam).push(syntax::make_lifetime(future, call_site()));
   // The lifetimes declared here are then the ones just named, each used
   // once, where it was named, and the future's, used by none: unless the
   // method declares lifetimes of its own, or naming went out of token order,
   // they already stand in the order of use.
   if (declares_lifetimes || !lifetimes.elided_in_token_order) {
     syntax::Vec<std::string_view> used_order = lifetimes_in_order(param_list);
-    lifetimes_first(generics, &used_order);
+    declare_lifetimes(generics, std::move(added), &used_order);
   } else {
-    lifetimes_first(generics, nullptr);
+    declare_lifetimes(generics, std::move(added), nullptr);
   }
 
   // `Self` outlives the future; a default body may also need it Send or Sync,
