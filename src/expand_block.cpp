@@ -1,5 +1,7 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
+#include <iterator>
+
 #include "../syntax/access.hpp"
 #include "../syntax/template.hpp"
 #include "../syntax/vec.hpp"
@@ -181,21 +183,14 @@ void param_binding(Node& param, size_t index, const Node& body, Node& out) {
   }
 }
 
-Node block_expr(Node block) {
-  Node expr(NodeKind::ExprBlock);
-  expr.push(std::move(block));
-  return expr;
-}
-
 // `match () { () => BODY }`, the future's value: the body's temporaries
 // are dropped as its arm ends, before the arguments, as natively; and as the
 // body is the last thing the future runs, a diverging body leaves nothing
 // unreachable behind it. The value is reported where the body ends: a borrow
 // that escapes through it then points at the user's code, not the attribute.
-Node body_value(Node body, Span body_end) {
+void push_body_value(Node& out, Node body, Span body_end) {
   static const syntax::Template match_unit("match () { () => {} }");
-  return raw_around(NodeKind::ExprStmt, match_unit, syntax::resolved_at_mixed_site(body_end),
-                    block_expr(std::move(body)));
+  push_around(out, match_unit, syntax::resolved_at_mixed_site(body_end), std::move(body));
 }
 
 // Appends the type's tokens, every `impl Trait` in it written `_` (spanned
@@ -290,20 +285,22 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
 // the written `async` itself, as natively the body of an `async fn` is: the
 // lints that look at how an async body returns its value see the user's
 // `return` as they do natively; the call around it is the macro's.
-Node pinned_future(syntax::Vec<Element> inner, Span async_span) {
+// Its tokens go straight into the rewritten block, as generated code is kept:
+// first up to the async block's `{`, `room` more made for what follows.
+void open_pinned_future(Node& out, Span async_span, size_t room) {
   static const syntax::Template box_pin("Box::pin");
   static const syntax::Template async_move("async move");
   Span span = syntax::generated_at(async_span);
-  Node stmt(NodeKind::ExprStmt);
-  stmt.children.reserve(box_pin.tokens().size() + async_move.tokens().size() + inner.size() + 4);
-  push_template(stmt, box_pin, span);
-  stmt.push(syntax::make_open(Delimiter::Parenthesis, span));
-  push_template(stmt, async_move, async_span);
-  stmt.push(syntax::make_open(Delimiter::Brace, async_span));
-  for (Element& e : inner) stmt.children.push_back(std::move(e));
-  stmt.push(syntax::make_close(Delimiter::Brace, async_span));
-  stmt.push(syntax::make_close(Delimiter::Parenthesis, span));
-  return stmt;
+  out.children.reserve(out.children.size() + box_pin.tokens().size() + async_move.tokens().size() + 4 + room);
+  push_template(out, box_pin, span);
+  out.push(syntax::make_open(Delimiter::Parenthesis, span));
+  push_template(out, async_move, async_span);
+  out.push(syntax::make_open(Delimiter::Brace, async_span));
+}
+
+void close_pinned_future(Node& out, Span async_span) {
+  out.push(syntax::make_close(Delimiter::Brace, async_span));
+  out.push(syntax::make_close(Delimiter::Parenthesis, syntax::generated_at(async_span)));
 }
 
 }  // namespace
@@ -340,29 +337,36 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
 
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
-  // What comes before the body, as one run of tokens: a guard of the return
-  // type, then one binding statement per parameter, in order.
+  // What comes before the body: a guard of the return type, then one
+  // binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);
-  Node head(NodeKind::TokenTree);
+  // A body passed in as a `$b:block` fragment sits in an invisible group
+  // around its braces; the braces alone delimit the rewritten body.
+  bool invisible = block.children.front().is_token() && block.children.front().token().is_open(Delimiter::None);
+  // The rewritten block is made beside the written one, which the bindings
+  // still read: its braces, and between them the pinned future, whose tokens
+  // go in as they come (the body as its node).
+  Node out(NodeKind::Block);
+  out.children.push_back(block.children[invisible ? 1 : 0]);
   // A parameter's binding statements take five to eight tokens, a
   // pattern's two statements a dozen or more.
   size_t bindings_room = 10 * params.size();
+  open_pinned_future(out, async_keyword->span, bindings_room + 3);
+  size_t inner_begin = out.children.size();
   if (written == nullptr) {
-    unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, head);
+    unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, out);
   } else if (guarded) {
-    return_type_guard(*written, bindings_room, head);
+    return_type_guard(*written, bindings_room, out);
   }
   for (size_t i = 0; i < params.size(); ++i) {
     if (params[i] == receiver) {
-      receiver_binding(*params[i], head);
+      receiver_binding(*params[i], out);
     } else {
-      param_binding(*params[i], i, block, head);
+      param_binding(*params[i], i, block, out);
     }
   }
 
-  // A body passed in as a `$b:block` fragment sits in an invisible group
-  // around its braces; the braces alone delimit the rewritten body.
-  if (block.children.front().is_token() && block.children.front().token().is_open(Delimiter::None)) {
+  if (invisible) {
     block.children.erase(block.children.begin());
     block.children.pop_back();
   }
@@ -370,35 +374,30 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // a block used as a value; they open the async block instead, which holds
   // the same code. An inner doc comment there would be an unused one (a
   // warning), so it is left out.
-  syntax::Vec<Element> inner;
+  syntax::Vec<Element> inner_attrs;
   while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node()->is(NodeKind::Attr)) {
     Node* path = syntax::attr_path(*block.children[1].node());
-    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner.push_back(std::move(block.children[1]));
+    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner_attrs.push_back(std::move(block.children[1]));
     block.children.erase(block.children.begin() + 1);
+  }
+  if (!inner_attrs.empty()) {
+    out.children.insert(out.children.begin() + static_cast<std::ptrdiff_t>(inner_begin),
+                        std::make_move_iterator(inner_attrs.begin()), std::make_move_iterator(inner_attrs.end()));
   }
 
   // The block keeps its braces; what they held moves into the future.
-  Element open = block.children.front();
   Element close = block.children.back();
   Node body = std::move(block);
   if (guarded) {
-    append_nonempty(inner, std::move(head));
-    inner.emplace_back(body_value(std::move(body), close.token().span));
+    push_body_value(out, std::move(body), close.token().span);
   } else if (params.empty()) {
-    for (size_t i = 1; i + 1 < body.children.size(); ++i) inner.push_back(std::move(body.children[i]));
+    for (size_t i = 1; i + 1 < body.children.size(); ++i) out.children.push_back(std::move(body.children[i]));
   } else {
-    append_nonempty(inner, std::move(head));
-    Node tail(NodeKind::ExprStmt);
-    tail.push(block_expr(std::move(body)));
-    inner.emplace_back(std::move(tail));
+    out.push(std::move(body));
   }
-
-  // The block's one statement is the pinned future.
-  block = Node(NodeKind::Block);
-  block.children.reserve(3);
-  block.children.push_back(std::move(open));
-  block.children.emplace_back(pinned_future(std::move(inner), async_keyword->span));
-  block.children.push_back(std::move(close));
+  close_pinned_future(out, async_keyword->span);
+  out.children.push_back(std::move(close));
+  block = std::move(out);
 }
 
 }  // namespace corvane

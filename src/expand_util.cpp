@@ -35,10 +35,6 @@ void erase_token(Node& node, const Token* token) {
   if (at < node.children.size()) node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void append_nonempty(syntax::Vec<Element>& into, Node node) {
-  if (!node.children.empty()) into.emplace_back(std::move(node));
-}
-
 const TokenStream& template_tokens(const syntax::Template& tmpl) {
   if (tmpl.error()) {
     // A fault's message is a C string: the text ends in a NUL.
@@ -59,18 +55,16 @@ void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) 
   for (Element* e = first; e != first + tokens.size(); ++e) place_at(e->token(), span);
 }
 
-Node raw_around(NodeKind kind, const syntax::Template& tmpl, syntax::Span span, Node inner) {
+void push_around(Node& node, const syntax::Template& tmpl, syntax::Span span, Node inner) {
   const TokenStream& tokens = template_tokens(tmpl);
   size_t at = 0;
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
   if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");
-  Node node(kind);
-  node.children.reserve(tokens.size() - 1);  // `{}` gives way to `inner`
+  node.children.reserve(node.children.size() + tokens.size() - 1);  // `{}` gives way to `inner`
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (i == at) node.push(std::move(inner));
     if (i != at && i != at + 1) push_at(node, tokens[i], span);
   }
-  return node;
 }
 
 }  // namespace corvane

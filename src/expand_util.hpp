@@ -21,9 +21,6 @@ bool binds_one_name(syntax::Node& pat);
 // Removes the direct child token (compared by address).
 void erase_token(syntax::Node& node, const syntax::Token* token);
 
-// Appends the node to `into`, unless it holds nothing.
-void append_nonempty(syntax::Vec<syntax::Element>& into, syntax::Node node);
-
 // The template's tokens; a template that did not lex is this crate's fault,
 // raised here rather than expanded as nothing.
 const syntax::TokenStream& template_tokens(const syntax::Template& tmpl);
@@ -35,8 +32,8 @@ const syntax::TokenStream& template_tokens(const syntax::Template& tmpl);
 // fuzz target reads the whole output back).
 void push_template(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span);
 
-// A `kind` node of the template's tokens at `span` (as push_template gives
-// them), `inner` standing in place of their first empty brace group `{}`.
-syntax::Node raw_around(syntax::NodeKind kind, const syntax::Template& tmpl, syntax::Span span, syntax::Node inner);
+// Appends the template's tokens at `span` (as push_template does), `inner`
+// standing in place of their first empty brace group `{}`.
+void push_around(syntax::Node& node, const syntax::Template& tmpl, syntax::Span span, syntax::Node inner);
 
 }  // namespace corvane
