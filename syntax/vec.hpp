@@ -149,11 +149,21 @@ class Vec {
   }
 
   // Inserts before `at` and returns where the item went.
+  // An array of elements that move as their bytes shifts its tail as bytes.
   T* insert(const T* at, T item) {
     std::size_t offset = static_cast<std::size_t>(at - data_);
-    emplace_back(std::move(item));
-    for (std::size_t i = size_ - 1; i > offset; --i) std::swap(data_[i], data_[i - 1]);
-    return data_ + offset;
+    if constexpr (kMovesAsBytes<T>) {
+      if (size_ == capacity_) reallocate(grown(size_ + 1));
+      T* slot = data_ + offset;
+      std::memmove(static_cast<void*>(slot + 1), static_cast<const void*>(slot), (size_ - offset) * sizeof(T));
+      new (slot) T(std::move(item));
+      ++size_;
+      return slot;
+    } else {
+      emplace_back(std::move(item));
+      for (std::size_t i = size_ - 1; i > offset; --i) std::swap(data_[i], data_[i - 1]);
+      return data_ + offset;
+    }
   }
   template <class... Args>
   T* emplace(const T* at, Args&&... args) {
@@ -190,9 +200,16 @@ class Vec {
     T* to = data_ + (first - data_);
     T* from = data_ + (last - data_);
     if (to == from) return to;
-    for (T* end_ = end(); from != end_; ++to, ++from) *to = std::move(*from);
-    std::size_t keep = static_cast<std::size_t>(to - data_);
-    while (size_ > keep) pop_back();
+    if constexpr (kMovesAsBytes<T>) {
+      for (T* gone = to; gone != from; ++gone) gone->~T();
+      std::size_t tail = static_cast<std::size_t>(end() - from);
+      std::memmove(static_cast<void*>(to), static_cast<const void*>(from), tail * sizeof(T));
+      size_ -= static_cast<std::uint32_t>(from - to);
+    } else {
+      for (T* end_ = end(); from != end_; ++to, ++from) *to = std::move(*from);
+      std::size_t keep = static_cast<std::size_t>(to - data_);
+      while (size_ > keep) pop_back();
+    }
     return data_ + (first - data_);
   }
 

@@ -1,6 +1,7 @@
 // The core's growable array, checked against std::vector: a long seeded run
 // of mixed operations on strings (which own memory, so a lost or doubled
-// element shows under the sanitizers), and the cases where an argument or a
+// element shows under the sanitizers), held as themselves and behind a
+// pointer that moves as its bytes, and the cases where an argument or a
 // range lies in the array being changed.
 #include "syntax/vec.hpp"
 
@@ -14,10 +15,42 @@ namespace {
 
 using syntax::Vec;
 
-std::vector<std::string> as_std(const Vec<std::string>& v) { return std::vector<std::string>(v.begin(), v.end()); }
+// A string owned through a pointer: it moves as its bytes, as tokens and
+// tree slots do, so the array shifts and grows it by copying bytes.
+class HeapText {
+ public:
+  HeapText() : text_(new std::string()) {}
+  HeapText(const std::string& s) : text_(new std::string(s)) {}  // NOLINT: converts as std::string does
+  HeapText(const std::string& s, size_t pos, size_t n) : text_(new std::string(s, pos, n)) {}
+  HeapText(size_t n, char c) : text_(new std::string(n, c)) {}
+  HeapText(const HeapText& other) : text_(new std::string(*other.text_)) {}
+  HeapText(HeapText&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  HeapText& operator=(HeapText other) noexcept {
+    std::swap(text_, other.text_);
+    return *this;
+  }
+  ~HeapText() { delete text_; }
+  operator std::string() const { return *text_; }  // NOLINT: read back as a string
 
-TEST(Vec, BehavesAsTheStandardVectorOverAMixedRun) {
-  Vec<std::string> v;
+ private:
+  std::string* text_;
+};
+
+}  // namespace
+
+template <>
+inline constexpr bool syntax::kMovesAsBytes<HeapText> = true;
+
+namespace {
+
+template <class T>
+std::vector<std::string> as_std(const Vec<T>& v) {
+  return std::vector<std::string>(v.begin(), v.end());
+}
+
+template <class T>
+void run_mixed_operations() {
+  Vec<T> v;
   std::vector<std::string> model;
   uint32_t state = 12345;
   auto next = [&state](uint32_t bound) {
@@ -53,7 +86,7 @@ TEST(Vec, BehavesAsTheStandardVectorOverAMixedRun) {
         model.emplace(model.begin() + static_cast<std::ptrdiff_t>(at), 3, 'c');
         break;
       case 6: {
-        Vec<std::string> copy = v;
+        Vec<T> copy = v;
         v = std::move(copy);
         std::vector<std::string> model_copy = model;
         model = std::move(model_copy);
@@ -93,6 +126,10 @@ TEST(Vec, BehavesAsTheStandardVectorOverAMixedRun) {
   model.resize(6);
   EXPECT_EQ(as_std(v), model);
 }
+
+TEST(Vec, BehavesAsTheStandardVectorOverAMixedRun) { run_mixed_operations<std::string>(); }
+
+TEST(Vec, ElementsMovedAsBytesBehaveTheSame) { run_mixed_operations<HeapText>(); }
 
 TEST(Vec, ArgumentsAndRangesFromTheArrayItself) {
   struct Case {
