@@ -33,16 +33,29 @@ inline bool at_call_site(const Token& t) {
          !t.span.generated;
 }
 
+// The record's hygiene by the span's (mixed_site, generated).
+constexpr uint32_t kHygieneOf[2][2] = {{kHygieneAsGiven, kHygieneCallSite}, {kHygieneMixedSite, kHygieneMixedSite}};
+
 inline void set_record_span(CorvaneSpan& out, const syntax::Span& s) {
   out.lo = s.lo;
   out.hi = s.hi;
-  out.hygiene = s.mixed_site ? kHygieneMixedSite : s.generated ? kHygieneCallSite : kHygieneAsGiven;
+  out.hygiene = kHygieneOf[s.mixed_site][s.generated];
 }
 
+// Per byte: 1 for a letter or `_`, 2 for a digit, 0 for any other (non-ASCII
+// bytes included).
+constexpr struct WordBytes {
+  uint8_t of[256] = {};
+  constexpr WordBytes() {
+    for (int c = 0; c < 256; ++c)
+      of[c] = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 1 : c >= '0' && c <= '9' ? 2 : 0;
+  }
+} kWordBytes;
+
 bool is_ascii_word(std::string_view s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  if (s.empty() || kWordBytes.of[static_cast<unsigned char>(s[0])] != 1) return false;
   for (char c : s)
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    if (kWordBytes.of[static_cast<unsigned char>(c)] == 0) return false;
   return true;
 }
 
@@ -59,7 +72,7 @@ bool lexes_as_ident(std::string_view text) {
 
 // Literals whose text lexes the same in every edition; a negative number is
 // one literal here but two tokens as text.
-bool lexes_as_literal(std::string_view text) { return !text.empty() && text[0] != '-' && text[0] != 'c'; }
+bool lexes_as_literal(const syntax::Text& text) { return !text.empty() && text[0] != '-' && text[0] != 'c'; }
 
 // Whether leaf token `i`, at the call site, can be written as text inside a
 // run, given whether the token after it can (`next_ok`). A joint punct keeps
@@ -85,39 +98,53 @@ bool leaf_in_run(const TokenRefs& out, size_t i, bool next_ok) {
   }
 }
 
-// For each token, whether it can go into a run: a leaf by leaf_in_run, an
-// Open or Close when its whole group can (plain delimiters at the call site,
-// every token inside in a run too). One pass from the end: a leaf needs the
-// token after it, a group is known at its Open.
-TokenFlags run_candidates(const TokenRefs& out) {
-  TokenFlags ok(out.size());
-  syntax::Vec<std::pair<size_t, bool>> close;  // (index of the Close, group fit so far)
+// What the writer does at each token it comes to, one byte per token and
+// one past the end.
+enum Plan : uint8_t {
+  kOwnRecord,   // a record of its own
+  kCopiedOpen,  // the Open of a copied group: its record stands for the group
+  kInRun,       // a leaf or a whole group that can go into a run
+  kEnd,
+};
+
+// The plan: copied groups by `copied`; a leaf in a run by leaf_in_run, a
+// group when it is whole at the call site (plain delimiters, its Close and
+// every token inside able to go into a run too, copied or not). One pass from
+// the end: a leaf needs the token after it, and a group is known at its Open,
+// once all it holds has been seen; it fits when no token that does not lies
+// between its Open and its Close. A Close is only ever come to after its
+// group's Open went as a record, so its own byte says so.
+syntax::Vec<uint8_t> make_plan(const TokenRefs& out, const TokenFlags& copied) {
+  syntax::Vec<uint8_t> plan;
+  uint8_t* what = plan.extend(out.size() + 1);
+  what[out.size()] = kEnd;
+  syntax::Vec<size_t> closes;  // of the groups around, innermost last
+  size_t misfit = out.size();  // the first token after `i` that cannot go into a run
   for (size_t i = out.size(); i-- > 0;) {
     const Token& t = *out[i];
-    if (t.is_close()) {
-      close.emplace_back(i, at_call_site(t));
-      continue;
+    // The handle alone rules out the user's tokens, without a call.
+    bool fits = t.span.lo == syntax::kCallSiteHandle && at_call_site(t);
+    switch (t.kind) {
+      case TokenKind::Close:
+        closes.push_back(i);
+        what[i] = kOwnRecord;
+        if (!fits) misfit = i;
+        continue;
+      case TokenKind::Open:
+        fits = fits && misfit > closes.back() && t.delimiter != Delimiter::None &&
+               t.group_span == syntax::call_site();
+        closes.pop_back();
+        if (!fits) misfit = i;
+        what[i] = copied[i] ? kCopiedOpen : fits ? kInRun : kOwnRecord;
+        continue;
+      // (A Close or an Open after a leaf makes no difference to it: leaf_in_run
+      // writes no leaf joint to either.)
+      default: fits = fits && leaf_in_run(out, i, misfit != i + 1);
     }
-    bool fits;
-    if (t.is_open()) {
-      auto [at, inside] = close.back();
-      close.pop_back();
-      fits = inside && t.delimiter != Delimiter::None && at_call_site(t) && t.group_span == syntax::call_site();
-      if (fits) ok.set(at);
-    } else {
-      // The handle alone rules out the user's tokens, without a call. (After
-      // a leaf, ok[i + 1] of a Close is not set yet and that of an Open is
-      // its group's; leaf_in_run writes no leaf joint to either.)
-      fits = t.span.lo == syntax::kCallSiteHandle && at_call_site(t) &&
-             leaf_in_run(out, i, i + 1 < out.size() && ok[i + 1]);
-    }
-    if (fits) {
-      ok.set(i);
-    } else if (!close.empty()) {
-      close.back().second = false;
-    }
+    if (!fits) misfit = i;
+    what[i] = fits ? kInRun : kOwnRecord;
   }
-  return ok;
+  return plan;
 }
 
 char delimiter_char(Delimiter d, bool open) {
@@ -152,11 +179,18 @@ class RunTable {
   static std::string_view view(const syntax::Vec<char>& text, uint64_t slot) {
     return std::string_view(text.data() + (slot >> 32), static_cast<uint32_t>(slot));
   }
-  // FNV-1a: the runs are short and few, any spread will do.
+  // FNV-1a over eight bytes at a time: the runs are short and few, any
+  // spread will do.
   size_t place(std::string_view run) const {
     uint64_t h = 14695981039346656037u;
-    for (char c : run) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    return static_cast<size_t>(h) & (slots_.size() - 1);
+    size_t i = 0;
+    for (; i + 8 <= run.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, run.data() + i, 8);
+      h = (h ^ word) * 1099511628211u;
+    }
+    for (; i < run.size(); ++i) h = (h ^ static_cast<unsigned char>(run[i])) * 1099511628211u;
+    return static_cast<size_t>(h ^ (h >> 29)) & (slots_.size() - 1);
   }
   void grow(const syntax::Vec<char>& text) {
     syntax::Vec<uint64_t> old = std::move(slots_);
@@ -222,6 +256,9 @@ class NameTable {
   size_t count_ = 0;
 };
 
+// The records, written in one pass over the output with all a record needs
+// done in place (the build's -Og makes a call of every helper): a token
+// inside a pending run costs a step, one outside it a record.
 class RecordWriter {
  public:
   // At most a record per token, and most tokens get one: room for them all
@@ -229,90 +266,138 @@ class RecordWriter {
   // holds the old records and twice their room together) and written in
   // order, then cut to what was written.
   RecordWriter(const TokenRefs& out, syntax::Vec<CorvaneToken>& records, syntax::Vec<char>& text)
-      : out_(out), records_(records), next_(records.extend(out.size())), text_(text), used_(text.size()) {}
-
-  void token(size_t i, uint8_t copied) {
-    const Token& t = *out_[i];
-    CorvaneToken& r = *next_++;
-    r.kind = static_cast<uint8_t>(t.kind);
-    r.delimiter = static_cast<uint8_t>(t.delimiter);
-    r.spacing = static_cast<uint8_t>(t.spacing);
-    r.copied = copied;
-    set_record_span(r.span, t.span);
-    set_record_span(r.group_span, t.group_span);
-    r.text_offset = offset();
-    if (!t.text.is_inline()) {
-      put_long_text(t.text);
-      r.text_len = offset() - r.text_offset;
-      return;
-    }
-    r.text_len = static_cast<uint32_t>(t.text.size());
-    // The same name is sent once: the bridge makes the identifier once and
-    // copies it for every record that names that text, which is written
-    // only the first time.
-    if (t.kind == TokenKind::Ident) {
-      uint32_t first = names_.find_or_add(t.text.image(), r.text_offset);
-      if (first != r.text_offset) {
-        r.text_offset = first;
-        return;
-      }
-    }
-    put_text(t.text);
+      : out_(out),
+        records_(records),
+        next_(records.extend(out.size())),
+        text_(text),
+        used_(text.size()) {
+    std::memset(punct_at_, 0xff, sizeof punct_at_);
   }
 
-  bool run_empty() const { return run_length_ == 0; }
-
-  // Ends the records and the text where the written ones end.
-  void finish() {
+  // Goes by the plan: a copied group as its Open's record; runs as a source
+  // record when long enough, else as their tokens' own records; every other
+  // token as its record.
+  void write(const syntax::Vec<uint8_t>& plan) {
+    const Token* const* tokens = out_.data();
+    const uint8_t* what = plan.data();
+    // The pending run is [run_start, i) when there is one.
+    bool pending = false;
+    size_t run_start = 0;
+    // Tokens before this go as records of their own: those of a run found
+    // too short, gone over again.
+    size_t plain_until = 0;
+    for (size_t i = 0;;) {
+      uint8_t copied_group = 0;
+      if (i >= plain_until) {
+        // (A run never starts with `-`: the host would read `---` there as
+        // front matter.)
+        if (what[i] == kInRun && (pending || !tokens[i]->is_punct('-'))) {
+          if (!pending) run_start = i;
+          pending = true;
+          i = tokens[i]->is_open() ? matching_close(i) + 1 : i + 1;
+          continue;
+        }
+        if (pending) {
+          pending = false;
+          if (i - run_start < kShortestRun) {
+            plain_until = i;
+            i = run_start;
+            continue;
+          }
+          write_run(run_start, i);
+        }
+        if (what[i] == kEnd) break;
+        copied_group = what[i] == kCopiedOpen ? 1 : 0;
+      }
+      const Token& t = *tokens[i];
+      CorvaneToken& r = *next_++;
+      r.kind = static_cast<uint8_t>(t.kind);
+      r.delimiter = static_cast<uint8_t>(t.delimiter);
+      r.spacing = static_cast<uint8_t>(t.spacing);
+      r.copied = copied_group;
+      set_record_span(r.span, t.span);
+      set_record_span(r.group_span, t.group_span);
+      r.text_offset = static_cast<uint32_t>(used_);
+      r.text_len = static_cast<uint32_t>(t.text.size());
+      i = copied_group ? matching_close(i) + 1 : i + 1;
+      switch (t.kind) {
+        case TokenKind::Open:
+        case TokenKind::Close: break;
+        case TokenKind::Ident:
+          if (t.text.is_inline()) {
+            // The same name is sent once: the bridge makes the identifier
+            // once and copies it for every record that names that text,
+            // which is written only the first time.
+            r.text_offset = names_.find_or_add(t.text.image(), r.text_offset);
+            if (r.text_offset == used_) put_text(t.text);
+            break;
+          }
+          put_text(t.text);
+          break;
+        case TokenKind::Punct:
+          // A punct's character is written once too.
+          if (t.text.size() == 1) {
+            uint32_t& first = punct_at_[static_cast<unsigned char>(t.text[0])];
+            if (first == kNotWritten) {
+              first = r.text_offset;
+              put_text(t.text);
+            }
+            r.text_offset = first;
+            break;
+          }
+          put_text(t.text);
+          break;
+        case TokenKind::Literal: put_text(t.text); break;
+      }
+    }
+    if (used_ > UINT32_MAX) raise_fault("output text over 4 GiB");
     records_.resize(static_cast<size_t>(next_ - records_.data()));
     text_.resize(used_);
   }
 
-  // Adds tokens [from, to) to the pending run.
-  void extend_run(size_t from, size_t to) {
-    if (run_length_ == 0) run_start_ = from;
-    run_length_ += to - from;
-  }
-
-  // Writes the pending run, if any, as one source record when it is long
-  // enough.
-  void end_run(size_t end) {
-    if (run_length_ != 0) write_run(end);
-  }
-
  private:
-  void write_run(size_t end) {
-    if (run_length_ < kShortestRun) {
-      for (size_t i = run_start_; i < end; ++i) token(i, 0);
-    } else {
-      CorvaneToken r{};
-      r.kind = kSourceRecord;
-      r.text_offset = offset();
-      // A leading space keeps the host from reading a shebang or front matter.
-      put_char(' ');
-      for (size_t i = run_start_; i < end; ++i) source_text(*out_[i]);
-      r.text_len = offset() - r.text_offset;
-      // The same text is sent once: the host lexes it once and reuses the
-      // tokens for every record that names it.
-      uint32_t first = runs_.find_or_add(text_, r.text_offset, r.text_len);
-      if (first != r.text_offset) {
-        used_ = r.text_offset;
-        r.text_offset = first;
+  // The index of the Close matching the Open at `open`.
+  size_t matching_close(size_t open) const {
+    size_t depth = 0;
+    for (size_t i = open;; ++i) {
+      if (out_[i]->is_open()) {
+        ++depth;
+      } else if (out_[i]->is_close() && --depth == 0) {
+        return i;
       }
-      *next_++ = r;
     }
-    run_length_ = 0;
   }
 
-  void source_text(const Token& t) {
-    switch (t.kind) {
-      case TokenKind::Open:
-      case TokenKind::Close: put_char(delimiter_char(t.delimiter, t.is_open())); break;
-      default:
-        put_text(t.text);
-        if (t.is_punct() && t.spacing == Spacing::Joint) return;
-    }
+  // Tokens [start, end) as one source record.
+  void write_run(size_t start, size_t end) {
+    CorvaneToken r{};
+    r.kind = kSourceRecord;
+    r.text_offset = offset();
+    // A leading space keeps the host from reading a shebang or front matter.
     put_char(' ');
+    for (size_t i = start; i < end; ++i) {
+      const Token& t = *out_[i];
+      // Room for the token's text and the space after it, and for the 16
+      // bytes put_text copies of a short text.
+      if (text_.size() - used_ < t.text.size() + 17) make_room(t.text.size() + 17);
+      switch (t.kind) {
+        case TokenKind::Open:
+        case TokenKind::Close: text_[used_++] = delimiter_char(t.delimiter, t.is_open()); break;
+        default:
+          put_text(t.text);
+          if (t.is_punct() && t.spacing == Spacing::Joint) continue;
+      }
+      text_[used_++] = ' ';
+    }
+    r.text_len = offset() - r.text_offset;
+    // The same text is sent once: the host lexes it once and reuses the
+    // tokens for every record that names it.
+    uint32_t first = runs_.find_or_add(text_, r.text_offset, r.text_len);
+    if (first != r.text_offset) {
+      used_ = r.text_offset;
+      r.text_offset = first;
+    }
+    *next_++ = r;
   }
 
   // The text goes into room made ahead in `text_`, cut to what was written at
@@ -320,7 +405,7 @@ class RecordWriter {
   // -Og, cost several times as much. A token's text is nearly always up to 15
   // bytes kept inside it, copied then as the 16 bytes it has, without a call to
   // memcpy (the bytes past the text go into room that the next text or
-  // finish() overwrites).
+  // the end overwrites).
   void put_text(const syntax::Text& text) {
     size_t n = text.size();
     if (n >= 16 || text_.size() - used_ < 16) return put_long_text(text);
@@ -352,10 +437,11 @@ class RecordWriter {
   CorvaneToken* next_;  // the next record's room
   syntax::Vec<char>& text_;
   size_t used_;  // of text_, the rest being room
-  size_t run_start_ = 0;
-  size_t run_length_ = 0;  // in tokens
   RunTable runs_;
   NameTable names_;
+  // Where each punct character was written, if it was.
+  static constexpr uint32_t kNotWritten = UINT32_MAX;
+  uint32_t punct_at_[256];
 };
 
 }  // namespace
@@ -430,47 +516,9 @@ TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out)
   return copied;
 }
 
-namespace {
-
-// The index of the Close matching the Open at `open`.
-size_t matching_close(const TokenRefs& out, size_t open) {
-  size_t depth = 0;
-  for (size_t i = open; i < out.size(); ++i) {
-    if (out[i]->is_open()) {
-      ++depth;
-    } else if (out[i]->is_close() && --depth == 0) {
-      return i;
-    }
-  }
-  return out.size();
-}
-
-}  // namespace
-
 void write_records(const TokenRefs& out, const TokenFlags& copied, syntax::Vec<CorvaneToken>& records,
                    syntax::Vec<char>& text) {
-  TokenFlags in_run = run_candidates(out);
-  RecordWriter writer(out, records, text);
-  for (size_t i = 0; i < out.size();) {
-    const Token& t = *out[i];
-    if (copied[i]) {
-      writer.end_run(i);
-      writer.token(i, 1);
-      i = matching_close(out, i) + 1;
-    } else if (in_run[i] && !(writer.run_empty() && t.is_punct('-'))) {
-      // (A run never starts with `-`: the host would read `---` there as
-      // front matter.)
-      size_t next = t.is_open() ? matching_close(out, i) + 1 : i + 1;
-      writer.extend_run(i, next);
-      i = next;
-    } else {
-      writer.end_run(i);
-      writer.token(i, 0);
-      ++i;
-    }
-  }
-  writer.end_run(out.size());
-  writer.finish();
+  RecordWriter(out, records, text).write(make_plan(out, copied));
 }
 
 }  // namespace corvane

@@ -111,6 +111,9 @@ class Vec {
     size_ = 0;
   }
   void resize(std::size_t n) {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      if (size_ > n) size_ = static_cast<std::uint32_t>(n);
+    }
     while (size_ > n) pop_back();
     reserve(n);
     while (size_ < n) put();

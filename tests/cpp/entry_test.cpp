@@ -273,6 +273,10 @@ TEST(Abi, CallSiteRunsLexBackToTheSameTokens) {
       {ident("é"), ident("r#self"), ident("a"), ident("b"), ident("c"), ident("d")},
       {punct('#', Spacing::Joint), punct('!', Spacing::Alone), ident("a"), ident("b"), ident("c")},
       {punct('-', Spacing::Joint), punct('-', Spacing::Joint), punct('-', Spacing::Alone), ident("b"), ident("c")},
+      // Runs too short to be worth a text, a group in one, before a name the
+      // host must make and at the end.
+      {syntax::make_open(Delimiter::Parenthesis, syntax::call_site()), ident("a"),
+       syntax::make_close(Delimiter::Parenthesis, syntax::call_site()), ident("é"), ident("b")},
       at_call_site(corvane_test::lex_with_invisible("a b c $(d e f g h) i j k l").tokens),
       at_call_site(syntax::lex("a b c (d e f : : g) h").tokens),
   };
