@@ -54,15 +54,12 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<char>& f
       set_text(fault, {"token record ", syntax::Decimal(i), wrong});
       return false;
     }
-    Token& t = out.emplace_back();
-    t.kind = static_cast<TokenKind>(r.kind);
-    t.delimiter = static_cast<Delimiter>(r.delimiter);
-    t.spacing = static_cast<Spacing>(r.spacing);
-    t.span = span_from(r.span);
-    t.group_span = span_from(r.group_span);
-    t.text = std::string_view(in->text + r.text_offset, r.text_len);
-    if (t.kind == TokenKind::Open) open.push_back(t.delimiter);
-    if (t.kind == TokenKind::Close) open.pop_back();
+    const auto kind = static_cast<TokenKind>(r.kind);
+    const auto delimiter = static_cast<Delimiter>(r.delimiter);
+    out.push_back(Token{kind, delimiter, static_cast<Spacing>(r.spacing), span_from(r.span), span_from(r.group_span),
+                        syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))});
+    if (kind == TokenKind::Open) open.push_back(delimiter);
+    if (kind == TokenKind::Close) open.pop_back();
   }
   if (!open.empty()) {
     set_text(fault, {"a group is not closed"});
