@@ -28,10 +28,6 @@ constexpr size_t kShortestRun = 4;
 
 // The small helpers on the way of every output token are declared inline
 // and written field by field: the build's -Og inlines nothing larger.
-inline bool at_call_site(const Token& t) {
-  return t.span.lo == syntax::kCallSiteHandle && t.span.hi == syntax::kCallSiteHandle && !t.span.mixed_site &&
-         !t.span.generated;
-}
 
 // The record's hygiene by the span's (mixed_site, generated).
 constexpr uint32_t kHygieneOf[2][2] = {{kHygieneAsGiven, kHygieneCallSite}, {kHygieneMixedSite, kHygieneMixedSite}};
@@ -74,28 +70,19 @@ bool lexes_as_ident(std::string_view text) {
 // one literal here but two tokens as text.
 bool lexes_as_literal(const syntax::Text& text) { return !text.empty() && text[0] != '-' && text[0] != 'c'; }
 
-// Whether leaf token `i`, at the call site, can be written as text inside a
-// run, given whether the token after it can (`next_ok`). A joint punct keeps
-// its spacing only when written against the punct that follows it, and the
-// pair must not open a comment; a lifetime's apostrophe is joint to a plain
-// name.
-bool leaf_in_run(const TokenRefs& out, size_t i, bool next_ok) {
-  const Token& t = *out[i];
-  switch (t.kind) {
-    case TokenKind::Ident: return lexes_as_ident(t.text);
-    case TokenKind::Literal: return lexes_as_literal(t.text);
-    case TokenKind::Punct: {
-      if (t.text.size() != 1) return false;
-      char c = t.text[0];
-      if (t.spacing == Spacing::Alone) return c != '\'';
-      if (!next_ok || i + 1 >= out.size()) return false;
-      const Token& next = *out[i + 1];
-      if (c == '\'') return next.is_ident() && !is_raw(next.text);
-      if (!next.is_punct() || next.text[0] == '\'') return false;
-      return !(c == '/' && (next.text[0] == '/' || next.text[0] == '*'));
-    }
-    default: return false;
-  }
+// Whether a punct at the call site can be written as text inside a run,
+// given the token after it when that one can go into the run too. A joint
+// punct keeps its spacing only when written against the punct that follows
+// it, and the pair must not open a comment; a lifetime's apostrophe is joint
+// to a plain name.
+bool punct_in_run(const Token& t, const Token* next) {
+  if (t.text.size() != 1) return false;
+  char c = t.text[0];
+  if (t.spacing == Spacing::Alone) return c != '\'';
+  if (next == nullptr) return false;
+  if (c == '\'') return next->is_ident() && !is_raw(next->text);
+  if (!next->is_punct() || next->text[0] == '\'') return false;
+  return !(c == '/' && (next->text[0] == '/' || next->text[0] == '*'));
 }
 
 // What the writer does at each token it comes to, one byte per token and
@@ -104,45 +91,51 @@ enum Plan : uint8_t {
   kOwnRecord,   // a record of its own
   kCopiedOpen,  // the Open of a copied group: its record stands for the group
   kInRun,       // a leaf or a whole group that can go into a run
-  kEnd,
+  kPastTheEnd,  // the byte past the last token
 };
 
-// The plan: copied groups by `copied`; a leaf in a run by leaf_in_run, a
-// group when it is whole at the call site (plain delimiters, its Close and
-// every token inside able to go into a run too, copied or not). One pass from
+// The plan: copied groups by `copied`; a leaf in a run when its text lexes
+// back as the same token (punct_in_run for a punct), a group when it is whole
+// at the call site (plain delimiters, its Close and every token inside able
+// to go into a run too, copied or not). One pass from
 // the end: a leaf needs the token after it, and a group is known at its Open,
 // once all it holds has been seen; it fits when no token that does not lies
 // between its Open and its Close. A Close is only ever come to after its
 // group's Open went as a record, so its own byte says so.
 syntax::Vec<uint8_t> make_plan(const TokenRefs& out, const TokenFlags& copied) {
+  const size_t n = out.size();
+  const Token* const* tokens = out.data();
   syntax::Vec<uint8_t> plan;
-  uint8_t* what = plan.extend(out.size() + 1);
-  what[out.size()] = kEnd;
+  uint8_t* what = plan.extend(n + 1);
+  what[n] = kPastTheEnd;
   syntax::Vec<size_t> closes;  // of the groups around, innermost last
-  size_t misfit = out.size();  // the first token after `i` that cannot go into a run
-  for (size_t i = out.size(); i-- > 0;) {
-    const Token& t = *out[i];
-    // The handle alone rules out the user's tokens, without a call.
-    bool fits = t.span.lo == syntax::kCallSiteHandle && at_call_site(t);
-    switch (t.kind) {
-      case TokenKind::Close:
-        closes.push_back(i);
-        what[i] = kOwnRecord;
-        if (!fits) misfit = i;
-        continue;
-      case TokenKind::Open:
-        fits = fits && misfit > closes.back() && t.delimiter != Delimiter::None &&
-               t.group_span == syntax::call_site();
-        closes.pop_back();
-        if (!fits) misfit = i;
-        what[i] = copied[i] ? kCopiedOpen : fits ? kInRun : kOwnRecord;
-        continue;
-      // (A Close or an Open after a leaf makes no difference to it: leaf_in_run
-      // writes no leaf joint to either.)
-      default: fits = fits && leaf_in_run(out, i, misfit != i + 1);
+  size_t misfit = n;           // the first token after `i` that cannot go into a run
+  for (size_t i = n; i-- > 0;) {
+    const Token& t = *tokens[i];
+    bool fits = t.span == syntax::call_site();
+    if (fits) {
+      switch (t.kind) {
+        case TokenKind::Close: break;
+        case TokenKind::Open:
+          fits = misfit > closes.back() && t.delimiter != Delimiter::None && t.group_span == syntax::call_site();
+          break;
+        case TokenKind::Ident: fits = lexes_as_ident(t.text); break;
+        case TokenKind::Literal: fits = lexes_as_literal(t.text); break;
+        // (A Close or an Open after a punct goes to punct_in_run as a leaf
+        // would: no punct is written joint to either.)
+        case TokenKind::Punct: fits = punct_in_run(t, misfit != i + 1 ? tokens[i + 1] : nullptr); break;
+      }
     }
     if (!fits) misfit = i;
-    what[i] = fits ? kInRun : kOwnRecord;
+    if (t.kind == TokenKind::Close) {
+      closes.push_back(i);
+      what[i] = kOwnRecord;
+    } else if (t.kind == TokenKind::Open) {
+      closes.pop_back();
+      what[i] = copied[i] ? kCopiedOpen : fits ? kInRun : kOwnRecord;
+    } else {
+      what[i] = fits ? kInRun : kOwnRecord;
+    }
   }
   return plan;
 }
@@ -306,7 +299,7 @@ class RecordWriter {
           }
           write_run(run_start, i);
         }
-        if (what[i] == kEnd) break;
+        if (what[i] == kPastTheEnd) break;
         copied_group = what[i] == kCopiedOpen ? 1 : 0;
       }
       const Token& t = *tokens[i];
