@@ -10,6 +10,11 @@
 //! Names private to one source must therefore be unique across the core; the
 //! CMake build compiles the core as one such unit, so it catches a clash
 //! first.
+//!
+//! This script's own compile is on the critical path of every clean build,
+//! and each generic helper of std it calls (sorts, iterator adapters,
+//! closures, `vec!`, loops over arrays by value) is compiled again in it:
+//! hence plain loops over slices.
 
 #![warn(clippy::incompatible_msrv)]
 
@@ -107,10 +112,10 @@ const MSVC: Toolchain = Toolchain {
 };
 
 fn main() {
-    for dir in SOURCE_DIRS {
+    for dir in &SOURCE_DIRS {
         println!("cargo:rerun-if-changed={dir}");
     }
-    for var in ["CXX", "CXXFLAGS", "AR"] {
+    for var in &["CXX", "CXXFLAGS", "AR"] {
         println!("cargo:rerun-if-env-changed={var}");
     }
 
@@ -129,7 +134,8 @@ fn main() {
     let expand = env::var_os("CARGO_FEATURE_EXPAND").is_some();
 
     // Sources include each other from the crate root (`syntax/cst.hpp`), as in the CMake build.
-    let mut guard_flags = vec![format!("{}{}", toolchain.include_flag, root.display())];
+    let mut guard_flags = Vec::new();
+    guard_flags.push(format!("{}{}", toolchain.include_flag, root.display()));
     if family == Family::Clang {
         push_flags(&mut guard_flags, toolchain.clang_only_flags);
     }
@@ -146,7 +152,7 @@ fn main() {
     // The expansion viewer's C++ half, compiled only for the binary that the
     // `expand` feature builds, includes headers by bare name.
     let mut tool_flags = guard_flags.clone();
-    for dir in ["syntax", LEXER_DIR, "src", "tools"] {
+    for dir in &["syntax", LEXER_DIR, "src", "tools"] {
         tool_flags.push(format!("{}{}", toolchain.include_flag, root.join(dir).display()));
     }
 
@@ -160,7 +166,7 @@ fn main() {
     running.push(compile.start(&guard, &guard_flags, &mut objects));
     if expand {
         println!("cargo:rerun-if-changed=tools");
-        for tool in TOOL_SOURCES {
+        for tool in &TOOL_SOURCES {
             running.push(compile.start(&root.join("tools").join(tool), &tool_flags, &mut objects));
         }
         for source in cpp_files(&root, LEXER_DIR) {
@@ -171,7 +177,7 @@ fn main() {
     let mut failures = String::new();
     for run in running {
         if let Err(failure) = finish(run) {
-            if !failures.contains(&failure) {
+            if !failures.contains(failure.as_str()) {
                 failures.push_str(&failure);
                 failures.push('\n');
             }
@@ -204,20 +210,20 @@ fn main() {
 /// much work as expanding ten methods. Only the few runtime pieces the
 /// core calls are taken from the archive, and they stay private to the macro.
 fn link_std_lib(compiler: &OsString, lib: &str, static_first: bool) {
-    let archive = format!("lib{lib}.a");
-    let found = static_first
-        .then(|| Command::new(compiler).arg(format!("-print-file-name={archive}")).stderr(Stdio::null()).output().ok())
-        .flatten()
-        .map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim()))
-        // The compiler prints the bare name back when it has no such archive.
-        .filter(|path| path.is_absolute() && path.is_file());
-    match found.as_deref().and_then(Path::parent) {
-        Some(dir) => {
-            println!("cargo:rustc-link-search=native={}", dir.display());
-            println!("cargo:rustc-link-lib=static={lib}");
+    if static_first {
+        let archive = format!("lib{lib}.a");
+        let asked = Command::new(compiler).arg(format!("-print-file-name={archive}")).stderr(Stdio::null()).output();
+        if let Ok(out) = asked {
+            let path = PathBuf::from(String::from_utf8_lossy(&out.stdout).trim());
+            // The compiler prints the bare name back when it has no such archive.
+            if let (true, Some(dir)) = (path.is_absolute() && path.is_file(), path.parent()) {
+                println!("cargo:rustc-link-search=native={}", dir.display());
+                println!("cargo:rustc-link-lib=static={lib}");
+                return;
+            }
         }
-        None => println!("cargo:rustc-link-lib=dylib={lib}"),
     }
+    println!("cargo:rustc-link-lib=dylib={lib}");
 }
 
 fn push_flags(flags: &mut Vec<String>, extra: &[&str]) {
@@ -237,22 +243,28 @@ enum Family {
 /// The compiler `CXX` names, or else the first of the usual names that
 /// starts; and its family. Fails naming every compiler it tried.
 fn find_compiler(msvc: bool, toolchain: &Toolchain) -> (OsString, Family) {
-    let candidates = match env::var_os("CXX") {
-        Some(cxx) => vec![cxx],
-        None if msvc => vec![OsString::from("cl.exe")],
-        None => vec![OsString::from("c++"), OsString::from("g++"), OsString::from("clang++")],
-    };
+    let cxx = env::var_os("CXX");
+    let usual: &[&str] = if msvc { &["cl.exe"] } else { &["c++", "g++", "clang++"] };
+    let mut candidates = Vec::new();
+    match &cxx {
+        Some(cxx) => candidates.push(cxx.clone()),
+        None => {
+            for name in usual {
+                candidates.push(OsString::from(name));
+            }
+        }
+    }
     let mut tried = String::new();
-    for candidate in candidates {
-        if let Some(family) = probe(&candidate) {
-            return (candidate, family);
+    for candidate in &candidates {
+        if let Some(family) = probe(candidate) {
+            return (candidate.clone(), family);
         }
         if !tried.is_empty() {
             tried.push_str(", ");
         }
         tried.push_str(&format!("`{}`", candidate.to_string_lossy()));
     }
-    let source = if env::var_os("CXX").is_some() { "set in CXX" } else { "CXX unset; looked on PATH" };
+    let source = if cxx.is_some() { "set in CXX" } else { "CXX unset; looked on PATH" };
     fatal(&format!(
         "corvane is partly written in C++ and found no C++ compiler: tried {tried} ({source}): {}, or set CXX to one.",
         toolchain.install_hint
@@ -279,7 +291,7 @@ fn probe(compiler: &OsString) -> Option<Family> {
 fn list_sources(root: &Path) -> (Vec<PathBuf>, PathBuf) {
     let mut sources = Vec::new();
     let mut guard = None;
-    for dir in SOURCE_DIRS {
+    for dir in &SOURCE_DIRS {
         for path in cpp_files(root, dir) {
             if path.file_name() == Some(GUARD.as_ref()) {
                 guard = Some(path);
@@ -300,14 +312,18 @@ fn cpp_files(root: &Path, dir: &str) -> Vec<PathBuf> {
         Ok(entries) => entries,
         Err(e) => fatal(&format!("cannot read {dir}/: {e}")),
     };
-    let mut files = Vec::new();
-    for entry in entries.flatten() {
+    let mut files: Vec<PathBuf> = Vec::new();
+    for entry in entries {
+        let Ok(entry) = entry else { continue };
         let path = entry.path();
         if path.extension() == Some("cpp".as_ref()) {
-            files.push(path);
+            // A directory holds a few dozen sources: inserting each in place
+            // costs nothing here, where std's sort is a twelfth of this
+            // script's own compile.
+            let at = files.partition_point(|file| *file < path);
+            files.insert(at, path);
         }
     }
-    files.sort();
     files
 }
 
@@ -320,18 +336,22 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
     let count = UNITS.min(jobs()).min(sources.len()).max(1);
     let mut units = Vec::new();
     let mut start = 0;
-    for left in (1..=count).rev() {
-        let end = start + (sources.len() - start) / left;
+    for index in 0..count {
+        let end = start + (sources.len() - start) / (count - index);
         let run = &sources[start..end];
         start = end;
         let mut text = String::from("// Generated by build.rs: one unit of the C++ core.\n");
         for source in run {
             // Forward slashes are understood by every compiler, Windows ones included.
-            text.push_str(&format!("#include \"{}\"\n", source.display().to_string().replace('\\', "/")));
+            text.push_str("#include \"");
+            for c in source.display().to_string().chars() {
+                text.push(if c == '\\' { '/' } else { c });
+            }
+            text.push_str("\"\n");
         }
-        let unit = out_dir.join(format!("unit{}.cpp", units.len()));
+        let unit = out_dir.join(format!("unit{index}.cpp"));
         // Rewriting an unchanged unit would only cost a rebuild of it.
-        if std::fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+        if !matches!(std::fs::read_to_string(&unit), Ok(old) if old == text) {
             if let Err(e) = std::fs::write(&unit, text) {
                 fatal(&format!("cannot write {}: {e}", unit.display()));
             }
@@ -342,8 +362,10 @@ fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
 }
 
 fn jobs() -> usize {
-    if let Some(n) = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()) {
-        return n;
+    if let Ok(n) = env::var("NUM_JOBS") {
+        if let Ok(n) = n.parse() {
+            return n;
+        }
     }
     match thread::available_parallelism() {
         Ok(n) => n.get(),
@@ -368,16 +390,12 @@ impl Compile<'_> {
         let object = self.out_dir.join(format!("{stem}.{}", self.toolchain.object_ext));
         let mut cmd = Command::new(self.compiler);
         cmd.args(self.toolchain.compile_flags).args(flags).arg(source);
-        match self.toolchain.output_flag.strip_suffix(':') {
-            Some(glued) => {
-                let mut flag = OsString::from(glued);
-                flag.push(":");
-                flag.push(&object);
-                cmd.arg(flag);
-            }
-            None => {
-                cmd.arg(self.toolchain.output_flag).arg(&object);
-            }
+        if self.toolchain.output_flag.ends_with(':') {
+            let mut flag = OsString::from(self.toolchain.output_flag);
+            flag.push(&object);
+            cmd.arg(flag);
+        } else {
+            cmd.arg(self.toolchain.output_flag).arg(&object);
         }
         objects.push(object);
         let missing = format!(
