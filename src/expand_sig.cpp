@@ -434,7 +434,10 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // span, so that a mismatch with the trait is reported at the type the user
   // wrote, not at the attribute; with none written, at the end of the
   // parameter list, where it would stand.
-  Node* written_type = syntax::sig_ret(sig) != nullptr ? syntax::ret_type(*syntax::sig_ret(sig)) : nullptr;
+  // The signature's parts are nodes of their own, which stay where they are
+  // as the signature's list of children changes.
+  Node* ret = syntax::sig_ret(sig);
+  Node* written_type = ret != nullptr ? syntax::ret_type(*ret) : nullptr;
   Span ret_span;
   Span sig_end;
   if (written_type != nullptr) {
@@ -467,7 +470,8 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // The method's own generic parameters outlive the future ...
   WherePredicates predicates(sig);
   bool declares_lifetimes = false;
-  if (Node* generics = syntax::sig_generics(sig)) {
+  Node* written_generics = syntax::sig_generics(sig);
+  if (Node* generics = written_generics) {
     for (Node* param : syntax::generic_params(*generics)) {
       declares_lifetimes = declares_lifetimes || param->is(NodeKind::LifetimeParam);
       if (!param->is(NodeKind::ConstParam)) bound_generic_param(*param, future, predicates);
@@ -479,14 +483,15 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     outlives_future(*declared->find(NodeKind::Lifetime), future, predicates);
 
   // Angle brackets to hold the new lifetimes.
-  if (syntax::sig_generics(sig) == nullptr) {
-    Node& name = *syntax::sig_name(sig);
-    Node generics(NodeKind::GenericParams);
-    generics.push(alone_punct('<', syntax::generated_at(name.span())));
-    generics.push(alone_punct('>', syntax::generated_at(param_list.span())));
-    syntax::insert_child(sig, sig.index_of(NodeKind::Name) + 1, Element(std::move(generics)));
+  Node* generics = written_generics;
+  if (generics == nullptr) {
+    size_t name_at = sig.index_of(NodeKind::Name);
+    Node brackets(NodeKind::GenericParams);
+    brackets.push(alone_punct('<', syntax::generated_at(sig.children[name_at].node()->span())));
+    brackets.push(alone_punct('>', syntax::generated_at(param_list.span())));
+    syntax::insert_child(sig, name_at + 1, Element(std::move(brackets)));
+    generics = sig.children[name_at + 1].node();
   }
-  Node& generics = *syntax::sig_generics(sig);
 
   // The named elided lifetimes and `'corvane` are declared.
   syntax::Vec<Node> added;
@@ -503,9 +508,9 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
   // they already stand in the order of use.
   if (declares_lifetimes || !lifetimes.elided_in_token_order) {
     syntax::Vec<std::string_view> used_order = lifetimes_in_order(param_list);
-    declare_lifetimes(generics, std::move(added), &used_order);
+    declare_lifetimes(*generics, std::move(added), &used_order);
   } else {
-    declare_lifetimes(generics, std::move(added), nullptr);
+    declare_lifetimes(*generics, std::move(added), nullptr);
   }
 
   // `Self` outlives the future; a default body may also need it Send or Sync,
@@ -538,7 +543,7 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
 
   // The pinned boxed future, around the return type as written or `()`.
   if (written_type != nullptr) {
-    Element& slot = *syntax::ret_type_slot(*syntax::sig_ret(sig));
+    Element& slot = *syntax::ret_type_slot(*ret);
     *slot.node() = future_return_type(std::move(*slot.node()), is_local, ret_span, sig_end, future);
   } else {
     static const syntax::Template arrow("->");
