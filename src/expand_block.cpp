@@ -105,12 +105,11 @@ class Bindings {
 // uses only a field of it, or none, would leave the rest outside the future;
 // naming the whole receiver moves it in, so it lives until the body ends.
 void receiver_binding(Node& receiver, Node& out) {
-  push_ident(out, "let", call_site());
-  push_ident(out, "_", call_site());
-  push_punct(out, '=', call_site());
-  push_punct(out, '&', call_site());
-  out.push(*syntax::self_token(receiver));
-  push_punct(out, ';', call_site());
+  static const syntax::Template let_self("let _ = &self;");
+  static const size_t self_index = template_ident_index(let_self, "self");
+  size_t at = out.children.size();
+  push_template(out, let_self, call_site());
+  out.children[at + self_index].token() = *syntax::self_token(receiver);
 }
 
 // Whether the body names `name` anywhere, inside macro invocations too.
@@ -229,30 +228,25 @@ void push_impl_trait_inferred(const Node& type, Node& out) {
 // at the written return type.
 // `room_after`: room to make at once for what follows the guard.
 void return_type_guard(const Node& written, size_t room_after, Node& out) {
-  static const syntax::Template if_let_some("if let ::core::option::Option::Some");
-  static const syntax::Template eq_none("= ::core::option::Option::None::<");
-  // The templates, the nine tokens around them, and as much again for R2.
-  size_t own = if_let_some.tokens().size() + eq_none.tokens().size() + 9;
+  static const syntax::Template head("if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<");
+  static const syntax::Template tail("> { return __ret; }");
+  static const size_t head_ret = template_ident_index(head, "__ret");
+  static const size_t tail_return = template_ident_index(tail, "return");
+  // The templates, and as much again for R2.
+  size_t own = head.tokens().size() + tail.tokens().size();
   out.children.reserve(out.children.size() + 2 * own + room_after);
-  push_template(out, if_let_some, call_site());
-  out.push(syntax::make_open(Delimiter::Parenthesis, call_site()));
-  // `__ret` is spanned by R2, which follows it.
-  size_t ret_at = out.children.size();
-  out.push(syntax::make_ident("__ret", call_site()));
-  out.push(syntax::make_close(Delimiter::Parenthesis, call_site()));
-  push_template(out, eq_none, call_site());
+  size_t head_at = out.children.size();
+  push_template(out, head, call_site());
   size_t r2_at = out.children.size();
   push_impl_trait_inferred(written, out);
+  size_t tail_at = out.children.size();
+  push_template(out, tail, call_site());
+  // `__ret`, and `return __ret` in the tail, are spanned by R2.
   Span at = syntax::resolved_at_mixed_site(
-      syntax::join(out.children[r2_at].token().span, out.children.back().token().span));
-  out.children[ret_at].token().span = at;
-  Token ret = out.children[ret_at].token();
-  push_punct(out, '>', call_site());
-  out.push(syntax::make_open(Delimiter::Brace, call_site()));
-  push_ident(out, "return", at);
-  out.push(std::move(ret));
-  push_punct(out, ';', call_site());
-  out.push(syntax::make_close(Delimiter::Brace, call_site()));
+      syntax::join(out.children[r2_at].token().span, out.children[tail_at - 1].token().span));
+  out.children[head_at + head_ret].token().span = at;
+  out.children[tail_at + tail_return].token().span = at;
+  out.children[tail_at + tail_return + 1].token().span = at;
 }
 
 // `if false { return; }`: the same for a method without a return type, at
@@ -260,14 +254,12 @@ void return_type_guard(const Node& written, size_t room_after, Node& out) {
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
 void unit_return_guard(Span params_end, size_t room_after, Node& out) {
-  Span span = syntax::resolved_at_mixed_site(params_end);
-  out.children.reserve(out.children.size() + 6 + room_after);
-  push_ident(out, "if", span);
-  push_ident(out, "false", span);
-  out.push(syntax::make_open(Delimiter::Brace, span));
-  push_ident(out, "return", params_end);
-  push_punct(out, ';', span);
-  out.push(syntax::make_close(Delimiter::Brace, span));
+  static const syntax::Template guard("if false { return; }");
+  static const size_t guard_return = template_ident_index(guard, "return");
+  out.children.reserve(out.children.size() + guard.tokens().size() + room_after);
+  size_t at = out.children.size();
+  push_template(out, guard, syntax::resolved_at_mixed_site(params_end));
+  out.children[at + guard_return].token().span = params_end;
 }
 
 // `Self::Name` for an associated type `Name` of the set.
@@ -332,8 +324,9 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   const Token* async_keyword = syntax::sig_async(sig);
   if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
 
-  syntax::Vec<Node*> params = syntax::params(*syntax::sig_params(sig));
-  Node* receiver = syntax::receiver(*syntax::sig_params(sig));
+  Node& param_list = *syntax::sig_params(sig);
+  syntax::Vec<Node*> params = syntax::params(param_list);
+  Node* receiver = syntax::receiver(param_list);
 
   Node* ret = syntax::sig_ret(sig);
   const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
@@ -354,7 +347,7 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   open_pinned_future(out, async_keyword->span, bindings_room + 3);
   size_t inner_begin = out.children.size();
   if (written == nullptr) {
-    unit_return_guard(syntax::sig_params(sig)->last_token()->span, bindings_room, out);
+    unit_return_guard(param_list.last_token()->span, bindings_room, out);
   } else if (guarded) {
     return_type_guard(*written, bindings_room, out);
   }

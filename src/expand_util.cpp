@@ -45,6 +45,13 @@ const TokenStream& template_tokens(const syntax::Template& tmpl) {
   return tmpl.tokens();
 }
 
+size_t template_ident_index(const syntax::Template& tmpl, std::string_view word) {
+  const TokenStream& tokens = template_tokens(tmpl);
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].is_ident(word)) return i;
+  raise_fault("corvane: a template without the identifier it is looked up by");
+}
+
 void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
   const TokenStream& tokens = template_tokens(tmpl);
   if (!tmpl.texts_inline()) {

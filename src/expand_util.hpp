@@ -25,6 +25,11 @@ void erase_token(syntax::Node& node, const syntax::Token* token);
 // raised here rather than expanded as nothing.
 const syntax::TokenStream& template_tokens(const syntax::Template& tmpl);
 
+// Where the identifier `word` first stands among the template's tokens, for
+// a token that is to carry a span of its own; a template without it is this
+// crate's fault.
+size_t template_ident_index(const syntax::Template& tmpl, std::string_view word);
+
 // Appends the template's tokens to the node's children, each carrying `span`
 // (a group's as its group span too), as if the text had been written there.
 // Generated code is kept as the tokens it is made of, not parsed into nodes:

@@ -13,7 +13,7 @@ bool is_ident_continue(char c) { return is_ident_start(c) || (c >= '0' && c <= '
 // follows it at once, as the lexer has it.
 bool is_template_punct(char c) {
   switch (c) {
-    case ':': case '-': case '>': case '<': case '=': case '+':
+    case ':': case '-': case '>': case '<': case '=': case '+': case ';': case '&':
       return true;
     default:
       return false;

@@ -1,6 +1,6 @@
 // Fixed Rust text read into tokens: the code the macro writes around what
 // the user wrote. Such text is ASCII identifiers and keywords, a few puncts
-// (`:` `-` `>` `<` `=` `+`) and groups, so templates have a reader of their
+// (`:` `-` `>` `<` `=` `+` `;` `&`) and groups, so templates have a reader of their
 // own rather than the source lexer (syntax/lexer/), which the macro does not
 // otherwise need; it gives the tokens the lexer would. Text it cannot read is
 // a fault of the code that wrote it; it comes back as an Error value, never

@@ -13,8 +13,10 @@ TEST(Template, ReadsTheTokensTheLexerWould) {
   const char* texts[] = {
       // The macro's own templates.
       "match () { () => {} }",
-      "if let ::core::option::Option::Some",
-      "= ::core::option::Option::None::<",
+      "if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<",
+      "> { return __ret; }",
+      "if false { return; }",
+      "let _ = &self;",
       "Box::pin",
       "async move",
       "Self:",
@@ -26,6 +28,7 @@ TEST(Template, ReadsTheTokensTheLexerWould) {
       "()",
       // Joint runs, spacing at the end, brackets, nesting, digits in names.
       "a<=b>>=c+-d :: e",
+      "a&&b;;c&=d; &e",
       "x2_y _z [a] {[(b)]}",
       "  padded   text  ",
       "",
@@ -41,7 +44,7 @@ TEST(Template, ReadsTheTokensTheLexerWould) {
 // groups, whether or not the lexer reads it.
 TEST(Template, RefusesWhatItDoesNotKnow) {
   const char* texts[] = {
-      "a;", "'a", "\"s\"", "1", "a.b", "#x", "&self", "// note", "caf\xC3\xA9", "a\tb", "r#a",
+      "a,", "'a", "\"s\"", "1", "a.b", "#x", "!self", "// note", "caf\xC3\xA9", "a\tb", "r#a",
       "(", ")", "(]", "{ ( }", "((((((((()))))))))",
   };
   for (const char* text : texts) {
