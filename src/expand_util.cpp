@@ -67,11 +67,12 @@ void push_around(Node& node, const syntax::Template& tmpl, syntax::Span span, No
   size_t at = 0;
   while (at + 1 < tokens.size() && !(tokens[at].is_open(syntax::Delimiter::Brace) && tokens[at + 1].is_close())) ++at;
   if (at + 1 >= tokens.size()) raise_fault("corvane: a template without `{}` to put a node in");
-  node.children.reserve(node.children.size() + tokens.size() - 1);  // `{}` gives way to `inner`
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (i == at) node.push(std::move(inner));
-    if (i != at && i != at + 1) push_at(node, tokens[i], span);
-  }
+  // The template goes in whole, as its bytes; then `inner` takes the `{`'s
+  // slot and the `}` goes.
+  size_t hole = node.children.size() + at;
+  push_template(node, tmpl, span);
+  node.children[hole] = Element(std::move(inner));
+  node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(hole) + 1);
 }
 
 }  // namespace corvane
