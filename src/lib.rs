@@ -433,6 +433,12 @@
 // call-site span come as source text for the compiler to lex: this code runs
 // unoptimised in users' builds, and one call per run costs far less than one
 // per token.
+//
+// Every generic library function this code calls is compiled into the crate,
+// with the functions it calls in turn, and runs unoptimised: plain loops and
+// `match`es stand where the library's helpers (`collect`, `extend_from_slice`,
+// `str::contains`, `unwrap_or_else` with a closure) would each add such a chain
+// to the macro's own build, and cost more to run than the loop.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -485,8 +491,11 @@ fn host_is_editor() -> bool {
 
 fn probe_host_is_editor() -> bool {
     let call_site = format!("{:?}", Span::call_site());
-    let probe: TokenStream = "x".parse().unwrap_or_else(|_| internal_error("`x` does not lex"));
-    probe.into_iter().next().is_some_and(|first| format!("{:?}", first.span()) != call_site)
+    let Ok(probe) = "x".parse::<TokenStream>() else { internal_error("`x` does not lex") };
+    match probe.into_iter().next() {
+        Some(first) => format!("{:?}", first.span()) != call_site,
+        None => false,
+    }
 }
 
 /// Whether rust-analyzer made up the punctuation: before it calls an
@@ -497,8 +506,27 @@ fn probe_host_is_editor() -> bool {
 fn made_up_by_editor(punct: &Punct) -> bool {
     matches!(punct.as_char(), ';' | '{' | '}') && {
         let debug = format!("{:?}", punct.span());
-        debug.contains("kind: Fixup") && debug.contains("range: 0..0,")
+        has_part(&debug, "kind: Fixup") && has_part(&debug, "range: 0..0,")
     }
+}
+
+/// Whether `part` occurs in `text`, with plain loops: the library's substring
+/// search is a dozen generic functions compiled into this crate for this one
+/// use.
+fn has_part(text: &str, part: &str) -> bool {
+    let (text, part) = (text.as_bytes(), part.as_bytes());
+    let mut start = 0;
+    while start + part.len() <= text.len() {
+        let mut i = 0;
+        while i < part.len() && text[start + i] == part[i] {
+            i += 1;
+        }
+        if i == part.len() {
+            return true;
+        }
+        start += 1;
+    }
+    false
 }
 
 /// What stays on this side: every input span by handle, every input
@@ -534,9 +562,11 @@ impl HostTables {
     }
 
     /// Appends a token's text to the arena, and returns where it is.
-    fn push_text(&mut self, text: impl std::fmt::Display) -> (u32, u32) {
+    fn push_text(&mut self, text: &dyn std::fmt::Display) -> (u32, u32) {
         let start = self.text.len();
-        write!(self.text, "{text}").unwrap_or_else(|_| internal_error("token text"));
+        if write!(self.text, "{text}").is_err() {
+            internal_error("token text");
+        }
         (start as u32, (self.text.len() - start) as u32)
     }
 
@@ -741,8 +771,10 @@ impl FlatStream {
         }
         // A group the core copies is handed back as the host's own: one
         // holding a made-up token gets it at the call-site span there too.
-        for index in holding_made_up {
-            let group = &mut host.groups[index].1;
+        let mut k = 0;
+        while k < holding_made_up.len() {
+            let group = &mut host.groups[holding_made_up[k]].1;
+            k += 1;
             let mut mended = Group::new(group.delimiter(), with_made_up_at_call_site(group.stream()));
             mended.set_span(group.span());
             **group = mended;
@@ -799,7 +831,7 @@ impl CoreResult {
         let (tokens, text) = unsafe { (slice_or_empty(out.tokens, out.len), slice_or_empty(out.text, out.text_len)) };
         // The text is checked once, and each token's text then only where it
         // starts and ends.
-        let text = std::str::from_utf8(text).unwrap_or_else(|_| internal_error("output text is not UTF-8"));
+        let Ok(text) = std::str::from_utf8(text) else { internal_error("output text is not UTF-8") };
         rebuild(tokens, text, host)
     }
 }
@@ -821,15 +853,15 @@ unsafe fn slice_or_empty<'a, T>(data: *const T, len: usize) -> &'a [T] {
 /// takes the run's stream as its own, without a call.
 struct OpenGroup {
     start: usize,
-    stream: Option<TokenStream>,
+    stream: TokenStream,
     delimiter: Delimiter,
     span: Span,
 }
 
 /// Hands the trees from `start` on to the host, after what `stream` holds.
-fn flush_trees(stream: &mut Option<TokenStream>, trees: &mut Vec<TokenTree>, start: usize) {
+fn flush_trees(stream: &mut TokenStream, trees: &mut Vec<TokenTree>, start: usize) {
     if trees.len() > start {
-        stream.get_or_insert_with(TokenStream::new).extend(trees.split_off(start));
+        stream.extend(trees.split_off(start));
     }
 }
 
@@ -842,12 +874,14 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     // than making it again from its text. A slot is picked by that place, and
     // a newer name takes the slot of an older one.
     let names_len = tokens.len() / 16 + 1;
-    let mut names: Box<[(u32, u32, Option<Ident>)]> = vec![(0, 0, None); names_len].into_boxed_slice();
+    let mut names_table = vec![(0, 0, None::<Ident>); names_len];
+    // Indexed as a slice: indexing a vector is a call in unoptimised code.
+    let names: &mut [(u32, u32, Option<Ident>)] = &mut names_table;
     let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
     let mut open: Vec<OpenGroup> = Vec::new();
     // The innermost open group's start and stream so far.
     let mut start = 0;
-    let mut stream: Option<TokenStream> = None;
+    let mut stream = TokenStream::new();
     let bytes = text.as_bytes();
     let mut i = 0;
     while i < tokens.len() {
@@ -888,30 +922,44 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                 let body = token_text(text, token);
                 let mut literal = match host.same_literal(token.span.lo, body) {
                     Some(literal) => literal.clone(),
-                    _ => body.parse().unwrap_or_else(|_| internal_error(&format!("`{body}` is not a literal"))),
+                    _ => match body.parse() {
+                        Ok(literal) => literal,
+                        Err(_) => internal_error(&format!("`{body}` is not a literal")),
+                    },
                 };
                 literal.set_span(spans.resolve(token.span));
                 trees.push(TokenTree::Literal(literal));
             }
             SOURCE => match lexed.get(token.text_offset, token_text(text, token)) {
-                Run::Trees(run) => trees.extend_from_slice(run),
-                // A group's first tokens need no call to be joined.
-                Run::Stream(run) if stream.is_none() && trees.len() == start => stream = Some(run.clone()),
+                Run::Trees(run) => {
+                    let mut k = 0;
+                    while k < run.len() {
+                        trees.push(run[k].clone());
+                        k += 1;
+                    }
+                }
+                // Appended to a stream that holds nothing yet (a group's
+                // first tokens), a run becomes that stream without a call.
                 Run::Stream(run) => {
                     flush_trees(&mut stream, &mut trees, start);
-                    stream.get_or_insert_with(TokenStream::new).extend(std::iter::once(run.clone()));
+                    stream.extend(std::iter::once(run.clone()));
                 }
             },
             OPEN if token.copied != 0 => trees.push(TokenTree::Group(copied_group(host, token.group_span.lo))),
             OPEN => {
                 let span = spans.resolve(token.group_span);
-                open.push(OpenGroup { start, stream: stream.take(), delimiter: delimiter_from(token.delimiter), span });
+                open.push(OpenGroup {
+                    start,
+                    stream: std::mem::take(&mut stream),
+                    delimiter: delimiter_from(token.delimiter),
+                    span,
+                });
                 start = trees.len();
             }
             CLOSE => {
                 let Some(outer) = open.pop() else { internal_error("unbalanced group") };
                 flush_trees(&mut stream, &mut trees, start);
-                let inner = std::mem::replace(&mut stream, outer.stream).unwrap_or_default();
+                let inner = std::mem::replace(&mut stream, outer.stream);
                 start = outer.start;
                 let mut group = Group::new(outer.delimiter, inner);
                 group.set_span(outer.span);
@@ -924,7 +972,7 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
         internal_error("unclosed group");
     }
     flush_trees(&mut stream, &mut trees, 0);
-    stream.unwrap_or_default()
+    stream
 }
 
 /// The text of a record, a range of the output text, which is valid UTF-8: a
@@ -987,14 +1035,24 @@ impl LexedRuns {
         if let Some(index) = find_sorted_index(&self.runs, offset, |(o, _)| *o) {
             return &self.runs[index].1;
         }
-        let mut run: TokenStream = text.parse().unwrap_or_else(|_| internal_error(&format!("`{text}` does not lex")));
-        if self.runs.last().is_some_and(|(last, _)| *last > offset) {
-            internal_error("run texts out of order");
+        let Ok(mut run) = text.parse::<TokenStream>() else { internal_error(&format!("`{text}` does not lex")) };
+        if let Some((last, _)) = self.runs.last() {
+            if *last > offset {
+                internal_error("run texts out of order");
+            }
         }
         if self.respan {
             run = at_call_site(run);
         }
-        let run = if spaces(text) >= LONG_RUN { Run::Stream(run) } else { Run::Trees(run.into_iter().collect()) };
+        let run = if spaces(text) >= LONG_RUN {
+            Run::Stream(run)
+        } else {
+            let mut trees = Vec::new();
+            for tree in run {
+                trees.push(tree);
+            }
+            Run::Trees(trees)
+        };
         self.runs.push((offset, run));
         &self.runs[self.runs.len() - 1].1
     }
@@ -1013,7 +1071,7 @@ fn with_made_up_at_call_site(stream: TokenStream) -> TokenStream {
 
 /// The stream with the trees `pick` chooses (and, if it chooses groups, the
 /// groups) at the call-site span, rebuilt with an explicit stack.
-fn respanned(stream: TokenStream, pick: impl Fn(&TokenTree) -> bool) -> TokenStream {
+fn respanned(stream: TokenStream, pick: fn(&TokenTree) -> bool) -> TokenStream {
     let site = Span::call_site();
     let mut levels = vec![(stream.into_iter(), Vec::new(), None::<(Delimiter, Span)>)];
     loop {
@@ -1031,7 +1089,8 @@ fn respanned(stream: TokenStream, pick: impl Fn(&TokenTree) -> bool) -> TokenStr
             }
             None => {
                 let Some((_, trees, group)) = levels.pop() else { internal_error("no level to respan") };
-                let inner: TokenStream = trees.into_iter().collect();
+                let mut inner = TokenStream::new();
+                inner.extend(trees);
                 match (group, levels.last_mut()) {
                     (Some((delimiter, span)), Some((_, parent, _))) => {
                         let mut group = Group::new(delimiter, inner);
@@ -1056,7 +1115,8 @@ fn copied_group(host: &HostTables, handle: u32) -> Group {
 /// this code runs unoptimised and the library's search calls a closure per
 /// step.
 fn find_sorted<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<&T> {
-    find_sorted_index(items, key, key_of).map(|index| &items[index])
+    let index = find_sorted_index(items, key, key_of)?;
+    Some(&items[index])
 }
 
 fn find_sorted_index<T>(items: &[T], key: u32, key_of: fn(&T) -> u32) -> Option<usize> {
