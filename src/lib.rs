@@ -462,14 +462,14 @@ pub fn corvane(args: TokenStream, item: TokenStream) -> TokenStream {
         spans: vec![Span::call_site()],
         literals: Vec::new(),
         groups: Vec::new(),
-        text: String::new(),
+        text: TextArena { bytes: Box::default(), len: 0 },
         editor,
     };
     let flat_args = FlatStream::from_stream(args, &mut host);
     let flat_item = FlatStream::from_stream(item.clone(), &mut host);
     let result = CoreResult::expand(
-        &flat_args.raw(&host.text),
-        &flat_item.raw(&host.text),
+        &flat_args.raw(host.text.as_bytes()),
+        &flat_item.raw(host.text.as_bytes()),
         if editor { HOST_EDITOR } else { HOST_COMPILER },
     );
     if result.0.fault.is_null() && result.0.item_unchanged != 0 {
@@ -539,8 +539,58 @@ struct HostTables {
     spans: Vec<Span>,
     literals: Vec<InputLiteral>,
     groups: Vec<(u32, ManuallyDrop<Group>)>,
-    text: String,
+    text: TextArena,
     editor: bool,
+}
+
+/// The texts of the input tokens, one after another, copied in byte by byte:
+/// this code runs unoptimised, where `String::push_str` costs a few hundred
+/// instructions a call, several times what a token's text takes byte by byte.
+struct TextArena {
+    bytes: Box<[u8]>,
+    len: usize,
+}
+
+impl TextArena {
+    #[inline(always)]
+    fn push_byte(&mut self, byte: u8) {
+        if self.len == self.bytes.len() {
+            self.grow(1);
+        }
+        self.bytes[self.len] = byte;
+        self.len += 1;
+    }
+
+    #[inline(never)]
+    fn grow(&mut self, more: usize) {
+        // Zeroed memory comes from the allocator as it is, where a resize
+        // would fill it byte by byte.
+        let mut bytes = vec![0; (self.len + more).max(2 * self.len).max(4096)].into_boxed_slice();
+        bytes[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bytes;
+    }
+
+    fn as_bytes(&self) -> &[u8] {
+        &self.bytes[..self.len]
+    }
+}
+
+/// Where `write!` puts a token's text: it comes as the pieces the token's
+/// `Display` writes.
+impl std::fmt::Write for TextArena {
+    fn write_str(&mut self, text: &str) -> std::fmt::Result {
+        let text = text.as_bytes();
+        if self.len + text.len() > self.bytes.len() {
+            self.grow(text.len());
+        }
+        let mut i = 0;
+        while i < text.len() {
+            self.bytes[self.len + i] = text[i];
+            i += 1;
+        }
+        self.len += text.len();
+        Ok(())
+    }
 }
 
 /// An input literal and where its text is. An output literal with its span
@@ -563,11 +613,11 @@ impl HostTables {
 
     /// Appends a token's text to the arena, and returns where it is.
     fn push_text(&mut self, text: &dyn std::fmt::Display) -> (u32, u32) {
-        let start = self.text.len();
+        let start = self.text.len;
         if write!(self.text, "{text}").is_err() {
             internal_error("token text");
         }
-        (start as u32, (self.text.len() - start) as u32)
+        (start as u32, (self.text.len - start) as u32)
     }
 
     /// The input literal at the handle, if its text is `text`.
@@ -742,9 +792,10 @@ impl FlatStream {
                     made_up |= is_made_up;
                     let span = host.handle(if is_made_up { Span::call_site() } else { punct.span() });
                     let joint = u8::from(punct.spacing() == Spacing::Joint);
-                    let start = host.text.len() as u32;
-                    host.text.push(punct.as_char());
-                    flat.push(PUNCT, 0, joint, (start, host.text.len() as u32 - start), span, span);
+                    // Every punctuation character is ASCII.
+                    let start = host.text.len as u32;
+                    host.text.push_byte(punct.as_char() as u8);
+                    flat.push(PUNCT, 0, joint, (start, 1), span, span);
                 }
                 TokenTree::Literal(literal) => {
                     let text = host.push_text(&literal);
@@ -766,7 +817,7 @@ impl FlatStream {
             }
         }
         // Handles and text offsets are counted in 32 bits.
-        if host.spans.len() > u32::MAX as usize || host.text.len() > u32::MAX as usize {
+        if host.spans.len() > u32::MAX as usize || host.text.len > u32::MAX as usize {
             internal_error("input over 4 GiB");
         }
         // A group the core copies is handed back as the host's own: one
@@ -788,7 +839,7 @@ impl FlatStream {
         self.tokens.push(RawToken { kind, delimiter, spacing, copied: 0, text_offset, text_len, span, group_span });
     }
 
-    fn raw(&self, text: &str) -> RawStream {
+    fn raw(&self, text: &[u8]) -> RawStream {
         RawStream { tokens: self.tokens.as_ptr(), len: self.tokens.len(), text: text.as_ptr(), text_len: text.len() }
     }
 }
@@ -1019,15 +1070,18 @@ enum Run {
 /// tell about how many trees it has without asking the host for them.
 const LONG_RUN: usize = 6;
 
-/// The spaces in a text, with a plain loop: this code runs unoptimised.
-fn spaces(text: &str) -> usize {
+/// Whether a run's text is that of a long run, with a plain loop (this code
+/// runs unoptimised) that stops at the space that makes it long.
+fn is_long_run(text: &str) -> bool {
     let bytes = text.as_bytes();
     let (mut count, mut i) = (0, 0);
-    while i < bytes.len() {
-        count += usize::from(bytes[i] == b' ');
+    while i < bytes.len() && count < LONG_RUN {
+        if bytes[i] == b' ' {
+            count += 1;
+        }
         i += 1;
     }
-    count
+    count == LONG_RUN
 }
 
 impl LexedRuns {
@@ -1044,7 +1098,7 @@ impl LexedRuns {
         if self.respan {
             run = at_call_site(run);
         }
-        let run = if spaces(text) >= LONG_RUN {
+        let run = if is_long_run(text) {
             Run::Stream(run)
         } else {
             let mut trees = Vec::new();
@@ -1150,8 +1204,10 @@ struct SpanTable<'a> {
     /// so that a look-up is a plain index).
     at_mixed_site: Box<[Span]>,
     at_call_site: Box<[Span]>,
-    mixed_site_done: Box<[bool]>,
-    call_site_done: Box<[bool]>,
+    /// Bytes rather than `bool`s: the text arena's byte arrays already bring
+    /// the library functions that make them.
+    mixed_site_done: Box<[u8]>,
+    call_site_done: Box<[u8]>,
 }
 
 impl<'a> SpanTable<'a> {
@@ -1160,8 +1216,8 @@ impl<'a> SpanTable<'a> {
             spans,
             at_mixed_site: spans.into(),
             at_call_site: spans.into(),
-            mixed_site_done: vec![false; spans.len()].into_boxed_slice(),
-            call_site_done: vec![false; spans.len()].into_boxed_slice(),
+            mixed_site_done: vec![0; spans.len()].into_boxed_slice(),
+            call_site_done: vec![0; spans.len()].into_boxed_slice(),
         }
     }
 
@@ -1174,8 +1230,8 @@ impl<'a> SpanTable<'a> {
             internal_error("span handle out of range");
         }
         match span.hygiene {
-            MIXED_SITE if self.mixed_site_done[index] => self.at_mixed_site[index],
-            CALL_SITE if self.call_site_done[index] => self.at_call_site[index],
+            MIXED_SITE if self.mixed_site_done[index] != 0 => self.at_mixed_site[index],
+            CALL_SITE if self.call_site_done[index] != 0 => self.at_call_site[index],
             MIXED_SITE | CALL_SITE => self.resolve_first(span.hygiene, index),
             _ => self.spans[index],
         }
@@ -1185,11 +1241,11 @@ impl<'a> SpanTable<'a> {
         let base = self.spans[index];
         if hygiene == MIXED_SITE {
             self.at_mixed_site[index] = Span::mixed_site().located_at(base);
-            self.mixed_site_done[index] = true;
+            self.mixed_site_done[index] = 1;
             self.at_mixed_site[index]
         } else {
             self.at_call_site[index] = Span::call_site().located_at(base);
-            self.call_site_done[index] = true;
+            self.call_site_done[index] = 1;
             self.at_call_site[index]
         }
     }
