@@ -3,10 +3,30 @@
 namespace syntax {
 
 // Out of line: the parser pushes children in hundreds of places, and an
-// inline push would be compiled at each of them.
-void Node::push(const Token& t) { children.emplace_back(t); }
-void Node::push(Token&& t) { children.emplace_back(std::move(t)); }
-void Node::push(Node&& n) { children.emplace_back(std::move(n)); }
+// inline push would be compiled at each of them. A token whose text lies
+// inside it is its slot's bytes, and so is the slot of a node once made: each
+// goes in as a copy of bytes, without the calls of a constructor per kind.
+void Node::push(const Token& t) {
+  if (t.text.is_inline()) {
+    children.push_bytes(&t);
+  } else {
+    children.emplace_back(t);
+  }
+}
+void Node::push(Token&& t) {
+  if (t.text.is_inline()) {
+    children.push_bytes(&t);
+  } else {
+    children.emplace_back(std::move(t));
+  }
+}
+// The slot is made in room of its own and its bytes go to the array, which
+// owns the node from then on: the slot made first is never destroyed.
+void Node::push(Node&& n) {
+  alignas(Element) unsigned char slot[sizeof(Element)];
+  new (slot) Element(std::move(n));
+  children.push_bytes(slot);
+}
 
 Element* Node::push_inline_tokens(const TokenStream& tokens) {
   static_assert(std::is_standard_layout_v<Element>, "a slot is its token's bytes");

@@ -138,6 +138,15 @@ class Vec {
     size_ = static_cast<std::uint32_t>(size_ + n);
     return first;
   }
+  // Appends one element whose bytes are those at `image`, which may lie in
+  // this array: a slot made from its bytes costs no call per element kind.
+  T& push_bytes(const void* image) requires kMovesAsBytes<T> {
+    if (size_ == capacity_) return grow_and_push_bytes(image);
+    T* slot = data_ + size_;
+    std::memcpy(static_cast<void*>(slot), image, sizeof(T));
+    ++size_;
+    return *slot;
+  }
   void assign(std::size_t n, const T& value) {
     Vec filled;
     filled.reserve(n);
@@ -246,6 +255,15 @@ class Vec {
     reallocate(grown(size_ + 1));
     return put(std::move(item));
   }
+  // The bytes are held aside first, as they may lie in the old room; an
+  // empty array (most that grow: a node's first child) has nothing to hold.
+  T& grow_and_push_bytes(const void* image) {
+    alignas(T) unsigned char held[sizeof(T)];
+    if (size_ != 0) image = std::memcpy(held, image, sizeof(T));
+    reallocate(grown(size_ + 1));
+    std::memcpy(static_cast<void*>(data_ + size_), image, sizeof(T));
+    return data_[size_++];
+  }
   std::size_t grown(std::size_t need) const {
     std::size_t doubled = std::size_t{capacity_} * 2;
     return doubled > need ? doubled : need;
@@ -278,7 +296,7 @@ class Vec {
         data_[i].~T();
       }
     }
-    release_room();
+    if (data_ != nullptr) release_room();
     data_ = data;
     capacity_ = static_cast<std::uint32_t>(capacity);
     arena_ = arena;

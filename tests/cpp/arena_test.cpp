@@ -80,6 +80,21 @@ TEST(Arena, WhatOutlivesTheExpansionIsNotMadeInIt) {
   EXPECT_EQ(syntax::to_text(syntax::print(copy)).substr(0, 34), "trait AVeryLongTraitNameIndeed { a");
 }
 
+// A child pushed again from its node's full array is read before the array
+// moves: the room it leaves goes to the arena's list at once, whose link is
+// written over the old slot's first bytes.
+TEST(Arena, AChildPushedAgainFromAFullArrayIsCopiedWhole) {
+  Arena arena;
+  ArenaScope in_arena(&arena);
+  syntax::Node node(syntax::NodeKind::TokenTree);
+  node.push(syntax::make_ident("short", syntax::Span{7, 9}));
+  node.push(syntax::make_punct(',', syntax::Spacing::Alone, syntax::Span{11, 12}));
+  ASSERT_EQ(node.children.size(), node.children.capacity());
+  node.push(node.children[0].token());
+  ASSERT_EQ(node.children.size(), 3u);
+  EXPECT_EQ(node.children[2].token(), node.children[0].token());
+}
+
 // Token counts at the edges of the recycled sizes: just over 32 KB, either
 // side of 64 KB, the largest, and one past it (its own size, not kept).
 TEST(RecycledRoom, AnArrayUsesAllItsRoomAndGivesItBackForItsSize) {
