@@ -103,16 +103,6 @@ uint32_t Cursor::ahead(unsigned n) const {
   return i;
 }
 
-const Token* Cursor::peek(unsigned n) const {
-  uint32_t i = ahead(n);
-  return i < end ? &buffer->at(i) : nullptr;
-}
-
-Word Cursor::word(unsigned n) const {
-  uint32_t i = ahead(n);
-  return i < end ? buffer->word(i) : Word();
-}
-
 Cursor Cursor::next() const {
   Cursor c = *this;
   if (c.pos < c.end) c.pos = token().kind == TokenKind::Open ? buffer->partner(pos) + 1 : pos + 1;
@@ -154,13 +144,11 @@ bool Cursor::peek_lifetime() const {
   return punct() == '\'' && pos + 1 < end && buffer->at(pos + 1).kind == TokenKind::Ident;
 }
 
-bool Cursor::peek_punct(std::string_view op) const {
-  const char* chars = op.data();
+bool Cursor::peek_joint_rest(std::string_view op) const {
   size_t size = op.size();
-  if (size == 0 || pos + size > end) return false;
-  for (uint32_t k = 0; k < size; ++k) {
-    if (buffer->punct(pos + k) != chars[k]) return false;
-    if (k + 1 < size && buffer->at(pos + k).spacing != Spacing::Joint) return false;
+  if (pos + size > end) return false;
+  for (uint32_t k = 1; k < size; ++k) {
+    if (buffer->at(pos + k - 1).spacing != Spacing::Joint || buffer->punct(pos + k) != op[k]) return false;
   }
   return true;
 }

@@ -58,7 +58,10 @@ struct Cursor {
   // The token at this position, which must exist.
   const Token& token() const { return buffer->at(pos); }
   // The token `n` trees ahead at this level, or null past the end.
-  const Token* peek(unsigned n = 0) const;
+  const Token* peek(unsigned n = 0) const {
+    uint32_t i = n == 0 ? pos : ahead(n);
+    return i < end ? &buffer->at(i) : nullptr;
+  }
   // The position after the tree at this position (a group counts as one tree).
   Cursor next() const;
   // Inside the group at this position (which must be an Open token).
@@ -71,7 +74,10 @@ struct Cursor {
   // level; none past the end or for any other token (an invisible group is
   // not looked through).
   Word word() const { return pos < end ? buffer->word(pos) : Word(); }
-  Word word(unsigned n) const;
+  Word word(unsigned n) const {
+    uint32_t i = n == 0 ? pos : ahead(n);
+    return i < end ? buffer->word(i) : Word();
+  }
   // The character of the punct at this position; 0 at the end or for any
   // other token.
   char punct() const { return at_end() ? 0 : buffer->punct(pos); }
@@ -80,14 +86,20 @@ struct Cursor {
   bool peek_ident(unsigned n = 0) const;
   bool peek_keyword(Word word, unsigned n = 0) const;
   bool peek_lifetime() const;
-  // `op` of one to three punct characters, joint to each other.
-  bool peek_punct(std::string_view op) const;
+  // `op` of one to three punct characters, joint to each other. Nearly every
+  // test fails at the first character, which is told without a call.
+  bool peek_punct(std::string_view op) const {
+    if (op.empty() || pos >= end || buffer->punct(pos) != op[0]) return false;
+    return op.size() == 1 || peek_joint_rest(op);
+  }
   bool peek_group(Delimiter d) const;
   bool peek_literal() const;
 
  private:
   // The position `n` trees ahead at this level; `end` or more past it.
   uint32_t ahead(unsigned n) const;
+  // The characters of `op` after its first, which matched, joint to it.
+  bool peek_joint_rest(std::string_view op) const;
 };
 
 struct Leftover {
