@@ -60,8 +60,10 @@ std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(ki
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
 
+// A node whose children lie in an arena goes in the same one, which is
+// current while its tree is made, without a look-up of the thread's arena.
 Node* Element::make(Node&& n) {
-  Arena* arena = current_arena();
+  Arena* arena = n.children.arena() != nullptr ? n.children.arena() : current_arena();
   if (arena == nullptr) return new Node(std::move(n));
   Node* made = new (arena->allocate(sizeof(Node))) Node(std::move(n));
   made->in_arena_ = true;

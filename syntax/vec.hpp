@@ -84,6 +84,8 @@ class Vec {
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
+  // The arena the room lies in; null on the heap or with no room.
+  Arena* arena() const { return arena_; }
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
   T& front() { return data_[0]; }
@@ -277,7 +279,9 @@ class Vec {
   void reallocate(std::size_t capacity) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && (!kArenaArrays<T> || alignof(T) <= 8));
     static_assert(sizeof(T) <= kSmallestRecycled / 2, "whole elements of recycled room tell its size");
-    Arena* arena = kArenaArrays<T> ? current_arena() : nullptr;
+    // An array that lies in an arena grows in it: the tree it belongs to is
+    // changed only while its arena is current, which spares the look-up.
+    Arena* arena = !kArenaArrays<T> ? nullptr : arena_ != nullptr ? arena_ : current_arena();
     std::size_t bytes = capacity * sizeof(T);
     T* data;
     if (arena != nullptr) {
