@@ -30,15 +30,19 @@ void set_text(syntax::Vec<char>& to, std::initializer_list<std::string_view> pie
   for (std::string_view piece : pieces) syntax::append_text(to, piece);
 }
 
-// The stream the records stand for, or false with what is wrong in `fault`.
-bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<char>& fault) {
+// The stream the records stand for, and what the parser asks of each of
+// its tokens (`info`, worked out in the same pass), or false with what is
+// wrong in `fault`.
+bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<syntax::TokenBuffer::Info>& info,
+                 syntax::Vec<char>& fault) {
   if (in == nullptr || in->len == 0) return true;
   if (in->tokens == nullptr || (in->text == nullptr && in->text_len != 0)) {
     set_text(fault, {"null token or text array"});
     return false;
   }
   out.reserve(in->len);
-  syntax::Vec<Delimiter> open;
+  info.reserve(in->len);
+  syntax::Vec<uint32_t> open;  // the groups not closed yet, by their Open's index
   for (size_t i = 0; i < in->len; ++i) {
     const CorvaneToken& r = in->tokens[i];
     const char* wrong = nullptr;
@@ -48,7 +52,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<char>& f
     else if (r.text_offset > in->text_len || r.text_len > in->text_len - r.text_offset)
       wrong = " has its text out of range";
     else if (r.kind == static_cast<uint8_t>(TokenKind::Close) &&
-             (open.empty() || open.back() != static_cast<Delimiter>(r.delimiter)))
+             (open.empty() || out[open.back()].delimiter != static_cast<Delimiter>(r.delimiter)))
       wrong = " closes a group that is not open";
     if (wrong != nullptr) {
       set_text(fault, {"token record ", syntax::Decimal(i), wrong});
@@ -56,10 +60,20 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<char>& f
     }
     const auto kind = static_cast<TokenKind>(r.kind);
     const auto delimiter = static_cast<Delimiter>(r.delimiter);
-    out.push_back(Token{kind, delimiter, static_cast<Spacing>(r.spacing), span_from(r.span), span_from(r.group_span),
-                        syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))});
-    if (kind == TokenKind::Open) open.push_back(delimiter);
-    if (kind == TokenKind::Close) open.pop_back();
+    const Token& t = out.emplace_back(Token{kind, delimiter, static_cast<Spacing>(r.spacing), span_from(r.span),
+                                            span_from(r.group_span),
+                                            syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))});
+    // What the buffer's own constructor would work out, in the same pass.
+    syntax::TokenBuffer::Info& about = info.emplace_back();
+    if (kind == TokenKind::Ident) about.word = syntax::Word::find(t.text);
+    if (kind == TokenKind::Punct && r.text_len == 1) about.punct = t.text[0];
+    if (kind == TokenKind::Open) {
+      open.push_back(static_cast<uint32_t>(i));
+    } else if (kind == TokenKind::Close) {
+      info[open.back()].partner = static_cast<uint32_t>(i);
+      about.partner = open.back();
+      open.pop_back();
+    }
   }
   if (!open.empty()) {
     set_text(fault, {"a group is not closed"});
@@ -86,7 +100,9 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
   auto* storage = new ResultStorage();
   result->owner = storage;
   TokenStream args_tokens, input;
-  if (!read_stream(args, args_tokens, storage->fault) || !read_stream(item, input, storage->fault)) {
+  syntax::Vec<syntax::TokenBuffer::Info> args_info, input_info;
+  if (!read_stream(args, args_tokens, args_info, storage->fault) ||
+      !read_stream(item, input, input_info, storage->fault)) {
     publish(storage, result);
     return;
   }
@@ -98,7 +114,7 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
   bool unchanged = false;
   TokenFlags copied(0);
   {
-    const syntax::TokenBuffer buffer(std::move(input));
+    const syntax::TokenBuffer buffer(std::move(input), std::move(input_info));
     {
       syntax::ArenaScope in_arena(&arena);
       expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);

@@ -17,7 +17,19 @@ namespace syntax {
 // a punct's character.
 class TokenBuffer {
  public:
+  // What the grammar asks of one token: a delimiter's partner, an
+  // identifier's word, a punct's character.
+  struct Info {
+    uint32_t partner = 0;
+    Word word;
+    char punct = 0;
+  };
+
   explicit TokenBuffer(TokenStream tokens);
+  // Tokens whose infos the caller worked out as it made them (`info[i]` is
+  // token i's, partners set both ways), so that the tokens are gone over
+  // once: the C boundary does so as it reads its records.
+  TokenBuffer(TokenStream tokens, Vec<Info> info) : tokens_(std::move(tokens)), info_(std::move(info)) {}
   const TokenStream& tokens() const { return tokens_; }
   const Token& at(uint32_t i) const { return tokens_[i]; }
   uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
@@ -33,11 +45,6 @@ class TokenBuffer {
   uint32_t count_in_group(uint32_t open, char punct, char next = 0) const;
 
  private:
-  struct Info {
-    uint32_t partner = 0;
-    Word word;
-    char punct = 0;
-  };
   TokenStream tokens_;
   Vec<Info> info_;
 };
