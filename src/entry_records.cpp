@@ -481,6 +481,18 @@ class GroupTable {
   syntax::Vec<Slot> slots_;
 };
 
+// Token equality written out for the comparison of copies, a text kept
+// inside its token compared as its two words: the build's -Og makes the
+// general `==` a call per field.
+bool same_token(const Token& a, const Token& b) {
+  if (a.kind != b.kind || a.delimiter != b.delimiter || a.spacing != b.spacing || !(a.span == b.span) ||
+      !(a.group_span == b.group_span))
+    return false;
+  if (!a.text.is_inline() || !b.text.is_inline()) return a.text == b.text;
+  syntax::Text::Image x = a.text.image(), y = b.text.image();
+  return x.low == y.low && x.high == y.high;
+}
+
 }  // namespace
 
 TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out) {
@@ -492,19 +504,21 @@ TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out)
   for (size_t i = 0; i < in.size(); ++i)
     if (in[i].kind == TokenKind::Open) input_open.add(in[i].group_span.lo, i);
   size_t budget = 4 * (in.size() + out.size()) + 4096;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const Token& t = *out[i];
-    if (t.kind != TokenKind::Open) continue;
-    size_t a = input_open.find(t.group_span.lo);
+  const Token* const* tokens = out.data();
+  const size_t n = out.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (tokens[i]->kind != TokenKind::Open) continue;
+    size_t a = input_open.find(tokens[i]->group_span.lo);
     if (a == GroupTable::kNone) continue;
-    size_t a_end = input.partner(static_cast<uint32_t>(a));
-    size_t b_end = i + (a_end - a);
-    if (b_end >= out.size()) continue;
+    size_t length = input.partner(static_cast<uint32_t>(a)) - a + 1;
+    if (i + length > n) continue;
+    const Token* from = &in[a];
+    const Token* const* to = tokens + i;
     size_t k = 0;
-    while (k <= a_end - a && budget > 0 && in[a + k] == *out[i + k]) ++k, --budget;
-    if (k <= a_end - a) continue;
+    while (k < length && budget > 0 && same_token(from[k], *to[k])) ++k, --budget;
+    if (k < length) continue;
     copied.set(i);
-    i = b_end;
+    i += length - 1;
   }
   return copied;
 }
