@@ -72,9 +72,7 @@ bool peek_lifetime_at(const Cursor& c, unsigned n) {
   Cursor k = c;
   for (unsigned i = 0; i < n; ++i) k = k.next();
   while (peek_invisible(k)) k = k.inside();
-  const Token* t = k.peek(0);
-  const Token* name = k.peek(1);
-  return t != nullptr && k.punct() == '\'' && name != nullptr && name->is_ident();
+  return k.peek_lifetime();
 }
 
 void append_children(Node& node, Vec<Element>&& elements) {
