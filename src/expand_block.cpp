@@ -1,7 +1,5 @@
 // The body rewrite: an async method's block becomes
 // `Box::pin(async move { BINDINGS … BODY … })`.
-#include <iterator>
-
 #include "../syntax/access.hpp"
 #include "../syntax/template.hpp"
 #include "../syntax/vec.hpp"
@@ -366,16 +364,14 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // The body's inner attributes (`#![allow(…)]`) are refused at the head of
   // a block used as a value; they open the async block instead, which holds
   // the same code. An inner doc comment there would be an unused one (a
-  // warning), so it is left out.
-  syntax::Vec<Element> inner_attrs;
+  // warning), so it is left out. Being rare, each goes into place alone.
+  size_t attr_at = inner_begin;
   while (block.children.size() > 2 && block.children[1].is_node() && block.children[1].node()->is(NodeKind::Attr)) {
     Node* path = syntax::attr_path(*block.children[1].node());
-    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) inner_attrs.push_back(std::move(block.children[1]));
+    if (path == nullptr || !syntax::path_is_ident(*path, "doc")) {
+      out.children.insert(out.children.begin() + attr_at++, std::move(block.children[1]));
+    }
     block.children.erase(block.children.begin() + 1);
-  }
-  if (!inner_attrs.empty()) {
-    out.children.insert(out.children.begin() + static_cast<std::ptrdiff_t>(inner_begin),
-                        std::make_move_iterator(inner_attrs.begin()), std::make_move_iterator(inner_attrs.end()));
   }
 
   // The block keeps its braces; what they held moves into the future.
