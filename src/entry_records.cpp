@@ -481,18 +481,6 @@ class GroupTable {
   syntax::Vec<Slot> slots_;
 };
 
-// Token equality written out for the comparison of copies, a text kept
-// inside its token compared as its two words: the build's -Og makes the
-// general `==` a call per field.
-bool same_token(const Token& a, const Token& b) {
-  if (a.kind != b.kind || a.delimiter != b.delimiter || a.spacing != b.spacing || !(a.span == b.span) ||
-      !(a.group_span == b.group_span))
-    return false;
-  if (!a.text.is_inline() || !b.text.is_inline()) return a.text == b.text;
-  syntax::Text::Image x = a.text.image(), y = b.text.image();
-  return x.low == y.low && x.high == y.high;
-}
-
 }  // namespace
 
 TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out) {
@@ -515,7 +503,7 @@ TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out)
     const Token* from = &in[a];
     const Token* const* to = tokens + i;
     size_t k = 0;
-    while (k < length && budget > 0 && same_token(from[k], *to[k])) ++k, --budget;
+    while (k < length && budget > 0 && from[k] == *to[k]) ++k, --budget;
     if (k < length) continue;
     copied.set(i);
     i += length - 1;

@@ -81,7 +81,12 @@ struct Token {
   bool is_close() const { return kind == TokenKind::Close; }
 
   // Every field equal: kind, delimiter, spacing, both spans and the text.
-  friend bool operator==(const Token&, const Token&) = default;
+  // Written out, as Span's: the build's -Og inlines this one and not the
+  // defaulted one, which makes a call per field.
+  friend bool operator==(const Token& a, const Token& b) {
+    return a.kind == b.kind && a.delimiter == b.delimiter && a.spacing == b.spacing && a.span == b.span &&
+           a.group_span == b.group_span && a.text == b.text;
+  }
 };
 
 // A token owns nothing but what its text points to, which its bytes carry
