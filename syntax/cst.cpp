@@ -20,12 +20,15 @@ void Node::push(Token&& t) {
     children.emplace_back(std::move(t));
   }
 }
-// The slot is made in room of its own and its bytes go to the array, which
-// owns the node from then on: the slot made first is never destroyed.
+// A third of a parse's work is making nodes, nearly all of them pushed here:
+// the node moves to its room, and its slot goes into the array as an empty
+// slot's bytes with the node's address then written in, rather than being
+// made aside and copied.
 void Node::push(Node&& n) {
-  alignas(Element) unsigned char slot[sizeof(Element)];
-  new (slot) Element(std::move(n));
-  children.push_bytes(slot);
+  Node* made = Element::make(std::move(n));
+  Token& slot = children.push_bytes(&Element::kEmptyNodeSlot).token_;
+  slot.kind = Element::kHoldsNode;
+  slot.span = Element::holding(made);
 }
 
 Element* Node::push_inline_tokens(const TokenStream& tokens) {
@@ -59,6 +62,9 @@ constexpr bool kIsLink[] = {
 std::string_view kind_name(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].name; }
 Category category(NodeKind kind) { return kKinds[static_cast<size_t>(kind)].category; }
 bool is_link(NodeKind kind) { return kIsLink[static_cast<size_t>(kind)]; }
+
+// Made while compiling, so that a tree built before main has it too.
+constinit const Element Element::kEmptyNodeSlot;
 
 // A node whose children lie in an arena goes in the same one, which is
 // current while its tree is made, without a look-up of the thread's arena.

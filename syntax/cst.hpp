@@ -87,6 +87,9 @@ class Element {
   }
   static Node* make(Node&& n);
   static void destroy(Node* n);
+  friend struct Node;
+  // The bytes a slot is pushed with before it is given its node.
+  static const Element kEmptyNodeSlot;
 
   Token token_;
 };

@@ -17,7 +17,7 @@ namespace syntax {
 
 class Text {
  public:
-  Text() noexcept { clear_bytes(); }
+  constexpr Text() noexcept : bytes_{} {}
   explicit Text(std::string_view s) { init(s); }
   // An inline text is copied as its 16 bytes; only a longer one allocates.
   Text(const Text& other) {

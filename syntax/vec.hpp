@@ -262,7 +262,11 @@ class Vec {
   T& grow_and_push_bytes(const void* image) {
     alignas(T) unsigned char held[sizeof(T)];
     if (size_ != 0) image = std::memcpy(held, image, sizeof(T));
-    reallocate(grown(size_ + 1));
+    if (data_ == nullptr) {
+      take_first_room();
+    } else {
+      reallocate(grown(size_ + 1));
+    }
     std::memcpy(static_cast<void*>(data_ + size_), image, sizeof(T));
     return data_[size_++];
   }
@@ -303,6 +307,16 @@ class Vec {
     if (data_ != nullptr) release_room();
     data_ = data;
     capacity_ = static_cast<std::uint32_t>(capacity);
+    arena_ = arena;
+  }
+  // Room for one element in an array that has none: half the nodes of a
+  // tree have one child, and their arrays are made here, in the arena when
+  // there is one, without the steps of a move.
+  void take_first_room() {
+    Arena* arena = kArenaArrays<T> ? current_arena() : nullptr;
+    if (arena == nullptr) return reallocate(1);
+    data_ = static_cast<T*>(arena->allocate(sizeof(T)));
+    capacity_ = 1;
     arena_ = arena;
   }
   // The elements (unless the arena drops them) and the room.
