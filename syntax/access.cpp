@@ -244,6 +244,7 @@ bool path_is_ident(const Node& path, std::string_view word) {
 }
 
 Node* node_path(Node& n) {
+  if (n.is(NodeKind::TypePath) || n.is(NodeKind::ExprPath)) return &n;
   if (n.is(NodeKind::TraitBound)) return trait_bound_path(n);
   if (Node* call = n.find(NodeKind::MacroCall)) return call->find(NodeKind::Path);
   return n.find(NodeKind::Path);

@@ -161,8 +161,8 @@ Vec<Node*> generic_args(Node& args);
 // A path that is exactly the identifier `word`: no qualified self, no leading
 // `::`, one segment, no arguments.
 bool path_is_ident(const Node& path, std::string_view word);
-// The Path of a TypePath, ExprPath, PatPath, PatTupleStruct, PatStruct,
-// ExprStruct, TraitBound or MacroCall.
+// The Path of a PatPath, PatTupleStruct, PatStruct, ExprStruct, TraitBound
+// or MacroCall; a TypePath or ExprPath is its own path.
 Node* node_path(Node& n);
 
 // ---- types -------------------------------------------------------------------

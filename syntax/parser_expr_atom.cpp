@@ -91,9 +91,8 @@ Node ExprGrammar::path_based(ExprMode mode) {
     }
   }
   if (!p_.failed() && !mode.no_struct && c.peek_group(Delimiter::Brace)) return struct_literal(std::move(path));
-  Node n(NodeKind::ExprPath);
-  n.push(std::move(path));
-  return n;
+  path.kind = NodeKind::ExprPath;
+  return path;
 }
 
 Node ExprGrammar::struct_literal(Node path) {

@@ -28,13 +28,13 @@ Node parse_range_bound(Parser& p) {
   const Cursor& c = p.cursor();
   if (c.peek_literal() || c.peek_punct("-")) return p.parse_literal_expr();
   if (at_inline_const(c)) return parse_inline_const(p);
-  Node n(NodeKind::ExprPath);
   if (!peek_path_start(p)) {
     p.state.fail_expected("literal or path");
-    return n;
+    return Node(NodeKind::ExprPath);
   }
-  n.push(p.parse_path(PathStyle::Expr));
-  return n;
+  Node path = p.parse_path(PathStyle::Expr);
+  path.kind = NodeKind::ExprPath;
+  return path;
 }
 
 // The range operator and its end, the start (if any) already in `n`.
@@ -142,9 +142,8 @@ Node parse_path_pat(Parser& p) {
     return parse_struct_fields(p, std::move(n));
   }
   if (at_range_op(next)) {
-    Node start(NodeKind::ExprPath);
-    start.push(std::move(path));
-    n.push(std::move(start));
+    path.kind = NodeKind::ExprPath;
+    n.push(std::move(path));
     return finish_range(p, std::move(n));
   }
   n.push(std::move(path));

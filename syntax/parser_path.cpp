@@ -199,9 +199,9 @@ Node parse_const_arg(Parser& p) {
   }
   if (c.peek_literal() || c.peek_punct("-")) return p.parse_literal_expr();
   if (peek_path_start(p)) {
-    Node n(NodeKind::ExprPath);
-    n.push(p.parse_path(PathStyle::Expr));
-    return n;
+    Node path = p.parse_path(PathStyle::Expr);
+    path.kind = NodeKind::ExprPath;
+    return path;
   }
   p.state.fail_expected("const argument");
   return Node(NodeKind::ExprVerbatim);

@@ -13,7 +13,9 @@ Node finish_bare_trait_object(Parser& p, Node first_bound, bool allow_plus);
 Node paren_bound_object(Parser& p, Node paren) {
   Node bound(NodeKind::TraitBound);
   Node inner(NodeKind::TraitBound);
-  inner.push(std::move(*paren.children[1].node()->children.front().node()));
+  Node& path = *paren.children[1].node();
+  path.kind = NodeKind::Path;
+  inner.push(std::move(path));
   bound.push(std::move(paren.children[0].token()));
   bound.push(std::move(inner));
   bound.push(std::move(paren.children[2].token()));
@@ -133,9 +135,8 @@ Node finish_path_type(Parser& p, Node path, bool allow_plus) {
     bound.push(std::move(path));
     return finish_bare_trait_object(p, std::move(bound), true);
   }
-  Node n(NodeKind::TypePath);
-  n.push(std::move(path));
-  return n;
+  path.kind = NodeKind::TypePath;
+  return path;
 }
 
 Node parse_type(Parser& p, bool allow_plus) {

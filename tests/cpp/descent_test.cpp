@@ -35,7 +35,7 @@ const Row kRows[] = {
     {K(Label), "{ 'Self: loop {} }", false},
     {K(MacroCall), "{ m!(Self); }", true},
     // paths
-    {K(Path), "{ Self; }", true},
+    {K(Path), "{ let Self::A = v; }", true},
     {K(QSelf), "{ <Self>::f(); }", true},
     {K(PathSegment), "{ Self::f(); }", true},
     {K(GenericArgs), "{ f::<Self>(); }", true},

@@ -35,9 +35,9 @@ TEST(ParsePat, Shapes) {
        "(PatSlice [ (PatIdent a) , (PatIdent rest @ (PatRest . .)) , (PatIdent b) ])"},
       {"Foo::Bar", "(PatPath (Path (PathSegment Foo) : : (PathSegment Bar)))"},
       {"<T as Tr>::C",
-       "(PatPath (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Tr)) >) : : (PathSegment C)))"},
+       "(PatPath (Path (QSelf < (TypePath (PathSegment T)) as (Path (PathSegment Tr)) >) : : (PathSegment C)))"},
       {"Vec::<u8>::NEW",
-       "(PatPath (Path (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath (Path (PathSegment u8)))) >)) : : "
+       "(PatPath (Path (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath (PathSegment u8))) >)) : : "
        "(PathSegment NEW)))"},
       {"Self", "(PatPath (Path (PathSegment Self)))"},
       {"Self(x, ..)", "(PatTupleStruct (Path (PathSegment Self)) ( (PatIdent x) , (PatRest . .) ))"},
