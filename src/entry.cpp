@@ -386,19 +386,83 @@ TokenStream recover(const TokenStream& item, const Args& args, const Error& erro
 
 }  // namespace
 
-void Expansion::hold(syntax::Node tree) {
+namespace {
+
+// The tree's tokens laid out in order, by address, with the indices of the
+// Opens among them, into room made ahead (put written out in the walk: the
+// build's -Og would make a call of it per token). Recursion is the cheaper
+// walk, so it goes this deep and on below with for_each_token: a tree of any
+// depth is laid out in bounded stack.
+class Layout {
+ public:
+  Layout(TokenRefs& tokens, OpenIndices& opens, size_t room) : tokens_(tokens), opens_(opens) {
+    next_ = tokens_.extend(room);
+    end_ = next_ + room;
+  }
+  ~Layout() { tokens_.resize(static_cast<size_t>(next_ - tokens_.data())); }
+
+  void walk(syntax::Node& node, int depth) {
+    for (syntax::Element& e : node.children) {
+      if (e.node()) {
+        if (depth < kRecursion) {
+          walk(*e.node(), depth + 1);
+        } else {
+          syntax::for_each_token(*e.node(), [&](const Token& t) { put(t); });
+        }
+        continue;
+      }
+      if (next_ == end_) grow();
+      if (e.token().kind == syntax::TokenKind::Open) opens_.push_back(index());
+      *next_++ = &e.token();
+    }
+  }
+
+ private:
+  static constexpr int kRecursion = 48;
+
+  uint32_t index() const { return static_cast<uint32_t>(next_ - tokens_.data()); }
+  void put(const Token& t) {
+    if (next_ == end_) grow();
+    if (t.kind == syntax::TokenKind::Open) opens_.push_back(index());
+    *next_++ = &t;
+  }
+  // Doubles the room, when the guess was short.
+  void grow() {
+    size_t used = index();
+    tokens_.resize(used);
+    next_ = tokens_.extend(used + 1024);
+    end_ = tokens_.data() + tokens_.size();
+  }
+
+  TokenRefs& tokens_;
+  OpenIndices& opens_;
+  const Token** next_;
+  const Token** end_;
+};
+
+}  // namespace
+
+void Expansion::hold(syntax::Node tree, size_t item_tokens) {
   tree_ = std::move(tree);
   owned_.clear();
   tokens_.clear();
-  syntax::print(tree_, tokens_);
+  opens_.clear();
+  // A rewritten item has a few times the tokens of the item, and room for
+  // more is made at once: room never touched costs nothing, and growing
+  // would copy every address again.
+  Layout(tokens_, opens_, 8 * item_tokens + 1024).walk(tree_, 0);
 }
 
 void Expansion::hold(TokenStream tokens) {
   tree_ = syntax::Node();
   owned_ = std::move(tokens);
   tokens_.clear();
-  tokens_.reserve(owned_.size());
-  for (const Token& t : owned_) tokens_.push_back(&t);
+  opens_.clear();
+  const Token** next = tokens_.extend(owned_.size());
+  for (const Token& t : owned_) {
+    if (t.kind == syntax::TokenKind::Open) opens_.push_back(static_cast<uint32_t>(next - tokens_.data()));
+    *next++ = &t;
+  }
 }
 
 TokenStream Expansion::copy() const {
@@ -418,7 +482,7 @@ void expand_attribute(const TokenStream& args_tokens, const syntax::TokenBuffer&
     return out.hold(recover(item.tokens(), *args, error, host));
   Item parsed;
   if (!rewrite_item(item, *args, parsed, error)) return out.hold(recover(item.tokens(), *args, error, host));
-  out.hold(std::move(parsed.node));
+  out.hold(std::move(parsed.node), item.size());
 }
 
 TokenStream expand_attribute(const TokenStream& args_tokens, const TokenStream& item, Host host) {

@@ -20,6 +20,8 @@ enum class Host : uint8_t { Compiler = kCorvaneHostCompiler, Editor = kCorvaneHo
 
 // Output tokens in order, by address.
 using TokenRefs = syntax::Vec<const syntax::Token*>;
+// The indices of the output's Open tokens, in order.
+using OpenIndices = syntax::Vec<uint32_t>;
 
 // The attribute's output as its tokens in order. The records the bridge gets
 // are written straight from them, so the tokens of a rewritten item stay in
@@ -29,15 +31,20 @@ using TokenRefs = syntax::Vec<const syntax::Token*>;
 class Expansion {
  public:
   const TokenRefs& tokens() const { return tokens_; }
+  // Found as the tokens are laid out, so that the groups are looked at
+  // without another pass over all the tokens.
+  const OpenIndices& opens() const { return opens_; }
   syntax::TokenStream copy() const;
 
-  void hold(syntax::Node tree);
+  // `item_tokens`: the size of the item the tree was made from.
+  void hold(syntax::Node tree, size_t item_tokens);
   void hold(syntax::TokenStream tokens);
 
  private:
   syntax::Node tree_;
   syntax::TokenStream owned_;
   TokenRefs tokens_;
+  OpenIndices opens_;
 };
 
 // Parses the arguments, then the item, rewrites the item and prints it. Any
@@ -71,7 +78,8 @@ class TokenFlags {
 // copied group's insides are not looked at again). Comparisons stop at the
 // first difference; a fixed budget keeps the work linear even when many nested
 // groups each differ only deep inside, at the cost of rebuilding the rest.
-TokenFlags copied_groups(const syntax::TokenBuffer& in, const TokenRefs& out);
+// `opens` are the output's Opens (Expansion::opens).
+TokenFlags copied_groups(const syntax::TokenBuffer& in, const TokenRefs& out, const OpenIndices& opens);
 
 // The output as records: a copied group (by `copied`, from copied_groups) as
 // its Open record alone, runs of call-site tokens as source records, every

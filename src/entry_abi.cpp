@@ -120,7 +120,7 @@ void expand_records(const CorvaneStream* args, const CorvaneStream* item, Corvan
       expand_attribute(args_tokens, buffer, host == kCorvaneHostEditor ? Host::Editor : Host::Compiler, output);
     }
     unchanged = same_tokens(buffer.tokens(), output.tokens());
-    if (!unchanged) copied = copied_groups(buffer, output.tokens());
+    if (!unchanged) copied = copied_groups(buffer, output.tokens(), output.opens());
   }
   if (!unchanged) write_records(output.tokens(), copied, storage->tokens, storage->text);
   publish(storage, result);

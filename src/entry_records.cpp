@@ -483,7 +483,7 @@ class GroupTable {
 
 }  // namespace
 
-TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out) {
+TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out, const OpenIndices& opens) {
   const TokenStream& in = input.tokens();
   TokenFlags copied(out.size());
   size_t groups = 0;
@@ -494,8 +494,9 @@ TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out)
   size_t budget = 4 * (in.size() + out.size()) + 4096;
   const Token* const* tokens = out.data();
   const size_t n = out.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (tokens[i]->kind != TokenKind::Open) continue;
+  size_t after = 0;  // the first token after the last copied group
+  for (uint32_t i : opens) {
+    if (i < after) continue;
     size_t a = input_open.find(tokens[i]->group_span.lo);
     if (a == GroupTable::kNone) continue;
     size_t length = input.partner(static_cast<uint32_t>(a)) - a + 1;
@@ -506,7 +507,7 @@ TokenFlags copied_groups(const syntax::TokenBuffer& input, const TokenRefs& out)
     while (k < length && budget > 0 && from[k] == *to[k]) ++k, --budget;
     if (k < length) continue;
     copied.set(i);
-    i += length - 1;
+    after = i + length;
   }
   return copied;
 }

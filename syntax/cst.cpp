@@ -239,32 +239,14 @@ namespace {
 // tree of any depth prints in bounded stack.
 constexpr int kPrintRecursion = 48;
 
-size_t count_tokens(const Node& node, int depth) {
-  size_t n = 0;
+void append_tokens(const Node& node, TokenStream& out, int depth) {
   for (const Element& e : node.children) {
     if (!e.node()) {
-      ++n;
-    } else if (depth < kPrintRecursion) {
-      n += count_tokens(*e.node(), depth + 1);
-    } else {
-      for_each_token<true>(*e.node(), [&](const Token&) { return ++n, true; });
-    }
-  }
-  return n;
-}
-
-void put_token(TokenStream& out, const Token& t) { out.push_back(t); }
-inline void put_token(const Token**& out, const Token& t) { *out++ = &t; }
-
-template <class Out>
-void append_tokens(const Node& node, Out& out, int depth) {
-  for (const Element& e : node.children) {
-    if (!e.node()) {
-      put_token(out, e.token());
+      out.push_back(e.token());
     } else if (depth < kPrintRecursion) {
       append_tokens(*e.node(), out, depth + 1);
     } else {
-      for_each_token<true>(*e.node(), [&](const Token& t) { return put_token(out, t), true; });
+      for_each_token<true>(*e.node(), [&](const Token& t) { return out.push_back(t), true; });
     }
   }
 }
@@ -274,11 +256,6 @@ void append_tokens(const Node& node, Out& out, int depth) {
 // The stream grows as it goes: tokens move to new room as their bytes, which
 // costs less than a walk of the tree to count them first.
 void print(const Node& node, TokenStream& out) { append_tokens(node, out, 0); }
-// The addresses go straight into their room, made at once.
-void print(const Node& node, Vec<const Token*>& out) {
-  const Token** next = out.extend(count_tokens(node, 0));
-  append_tokens(node, next, 0);
-}
 
 TokenStream print(const Node& node) {
   TokenStream out;

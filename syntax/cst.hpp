@@ -173,9 +173,6 @@ inline Element::Element(Node&& n)
 
 // Appends every token of the node, in order, to `out`.
 void print(const Node& node, TokenStream& out);
-// The same as the addresses of the node's own tokens, valid while the tree is
-// not changed: for a caller that only reads them.
-void print(const Node& node, Vec<const Token*>& out);
 TokenStream print(const Node& node);
 
 // Where a walk stands in the links of a chain: the link, and its next child.

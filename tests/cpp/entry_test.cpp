@@ -237,10 +237,17 @@ corvane::TokenRefs refs(const TokenStream& s) {
   return out;
 }
 
+corvane::TokenFlags copied_groups(const TokenStream& in, const TokenStream& out) {
+  corvane::OpenIndices opens;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i].is_open()) opens.push_back(static_cast<uint32_t>(i));
+  return corvane::copied_groups(syntax::TokenBuffer(in), refs(out), opens);
+}
+
 Written write(const TokenStream& in, const TokenStream& out) {
   Written w;
   syntax::Vec<char> text;
-  corvane::write_records(refs(out), corvane::copied_groups(syntax::TokenBuffer(in), refs(out)), w.records, text);
+  corvane::write_records(refs(out), copied_groups(in, out), w.records, text);
   w.text.assign(text.data(), text.size());
   for (const CorvaneToken& r : w.records) w.sources += r.kind == 5;
   return w;
@@ -398,7 +405,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
   out.push_back(syntax::make_close(Delimiter::Bracket, syntax::call_site()));
   ASSERT_EQ(syntax::to_text(out), "a { changed } ( b [ c ] ) ( e ) [ ]");
 
-  corvane::TokenFlags copied = corvane::copied_groups(syntax::TokenBuffer(in), refs(out));
+  corvane::TokenFlags copied = copied_groups(in, out);
   std::string marks;
   for (size_t i = 0; i < out.size(); ++i)
     if (out[i].is_open()) marks += copied[i] ? 'c' : '-';
@@ -412,7 +419,7 @@ TEST(Abi, GroupsCopiedUnchangedAreMarked) {
     return s;
   };
   TokenStream scrambled_out = scramble(out);
-  corvane::TokenFlags scrambled = corvane::copied_groups(syntax::TokenBuffer(scramble(in)), refs(scrambled_out));
+  corvane::TokenFlags scrambled = copied_groups(scramble(in), scrambled_out);
   EXPECT_EQ(scrambled, copied);
 
   // A copied group crosses as its Open record alone.
