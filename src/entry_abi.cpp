@@ -59,12 +59,15 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<syntax::
       return false;
     }
     const auto kind = static_cast<TokenKind>(r.kind);
-    const auto delimiter = static_cast<Delimiter>(r.delimiter);
-    const Token& t = out.emplace_back(Token{kind, delimiter, static_cast<Spacing>(r.spacing), span_from(r.span),
-                                            span_from(r.group_span),
-                                            syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))});
+    // A token moves as its bytes: it is made in place here and its bytes go
+    // into the stream, which from then on owns what it holds. (An emplace
+    // is a call per token in the build's -Og, with a move and a destruction.)
+    alignas(Token) unsigned char made[sizeof(Token)];
+    new (made) Token{kind, static_cast<Delimiter>(r.delimiter), static_cast<Spacing>(r.spacing), span_from(r.span),
+                     span_from(r.group_span), syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))};
+    const Token& t = out.push_bytes(made);
     // What the buffer's own constructor would work out, in the same pass.
-    syntax::TokenBuffer::Info& about = info.emplace_back();
+    syntax::TokenBuffer::Info about;
     if (kind == TokenKind::Ident) about.word = syntax::Word::find(t.text);
     if (kind == TokenKind::Punct && r.text_len == 1) about.punct = t.text[0];
     if (kind == TokenKind::Open) {
@@ -74,6 +77,7 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<syntax::
       about.partner = open.back();
       open.pop_back();
     }
+    info.push_bytes(&about);
   }
   if (!open.empty()) {
     set_text(fault, {"a group is not closed"});
