@@ -97,27 +97,46 @@ enum Plan : uint8_t {
 // The plan: copied groups by `copied`; a leaf in a run when its text lexes
 // back as the same token (punct_in_run for a punct), a group when it is whole
 // at the call site (plain delimiters, its Close and every token inside able
-// to go into a run too, copied or not). One pass from
-// the end: a leaf needs the token after it, and a group is known at its Open,
-// once all it holds has been seen; it fits when no token that does not lies
-// between its Open and its Close. A Close is only ever come to after its
-// group's Open went as a record, so its own byte says so.
+// to go into a run too, copied or not). A Close is only ever come to after
+// its group's Open went as a record, so its own byte says so.
+//
+// Only call-site tokens can go into a run, and most output tokens are the
+// user's: each stretch of consecutive call-site tokens is planned on its own,
+// every other token being a record of its own (or a copied group's Open).
+// A group that does not end inside the stretch where it starts holds a token
+// of another span, so it does not fit.
 syntax::Vec<uint8_t> make_plan(const TokenRefs& out, const TokenFlags& copied) {
+  // Compared as an object: the build's -Og would make the value anew at
+  // every comparison.
+  static constexpr syntax::Span kCallSite = syntax::call_site();
   const size_t n = out.size();
   const Token* const* tokens = out.data();
   syntax::Vec<uint8_t> plan;
   uint8_t* what = plan.extend(n + 1);
   what[n] = kPastTheEnd;
   syntax::Vec<size_t> closes;  // of the groups around, innermost last
-  size_t misfit = n;           // the first token after `i` that cannot go into a run
-  for (size_t i = n; i-- > 0;) {
-    const Token& t = *tokens[i];
-    bool fits = t.span == syntax::call_site();
-    if (fits) {
+  for (size_t start = 0; start < n;) {
+    const Token& first = *tokens[start];
+    if (!(first.span == kCallSite)) {
+      what[start] = first.kind == TokenKind::Open && copied[start] ? kCopiedOpen : kOwnRecord;
+      ++start;
+      continue;
+    }
+    size_t end = start + 1;
+    while (end < n && tokens[end]->span == kCallSite) ++end;
+    // One pass from the stretch's end: a leaf needs the token after it, and
+    // a group is known at its Open, once all it holds has been seen; it fits
+    // when no token that does not lies between its Open and its Close.
+    closes.clear();
+    size_t misfit = end;  // the first token after `i` that cannot go into a run
+    for (size_t i = end; i-- > start;) {
+      const Token& t = *tokens[i];
+      bool fits = true;
       switch (t.kind) {
         case TokenKind::Close: break;
         case TokenKind::Open:
-          fits = misfit > closes.back() && t.delimiter != Delimiter::None && t.group_span == syntax::call_site();
+          fits = !closes.empty() && misfit > closes.back() && t.delimiter != Delimiter::None &&
+                 t.group_span == kCallSite;
           break;
         case TokenKind::Ident: fits = lexes_as_ident(t.text); break;
         case TokenKind::Literal: fits = lexes_as_literal(t.text); break;
@@ -125,17 +144,18 @@ syntax::Vec<uint8_t> make_plan(const TokenRefs& out, const TokenFlags& copied) {
         // would: no punct is written joint to either.)
         case TokenKind::Punct: fits = punct_in_run(t, misfit != i + 1 ? tokens[i + 1] : nullptr); break;
       }
+      if (!fits) misfit = i;
+      if (t.kind == TokenKind::Close) {
+        closes.push_back(i);
+        what[i] = kOwnRecord;
+      } else if (t.kind == TokenKind::Open) {
+        if (!closes.empty()) closes.pop_back();
+        what[i] = copied[i] ? kCopiedOpen : fits ? kInRun : kOwnRecord;
+      } else {
+        what[i] = fits ? kInRun : kOwnRecord;
+      }
     }
-    if (!fits) misfit = i;
-    if (t.kind == TokenKind::Close) {
-      closes.push_back(i);
-      what[i] = kOwnRecord;
-    } else if (t.kind == TokenKind::Open) {
-      closes.pop_back();
-      what[i] = copied[i] ? kCopiedOpen : fits ? kInRun : kOwnRecord;
-    } else {
-      what[i] = fits ? kInRun : kOwnRecord;
-    }
+    start = end;
   }
   return plan;
 }
