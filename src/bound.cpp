@@ -21,7 +21,7 @@ void print(InferredBound bound, syntax::Node& out) {
 
 namespace {
 
-bool segment_is(const Node* segment, std::string_view word) {
+bool segment_is(const syntax::Element* segment, std::string_view word) {
   const Token* ident = syntax::segment_ident(*segment);
   return ident != nullptr && ident->text == word;
 }
@@ -30,7 +30,7 @@ bool declares(const Node& trait_bound, InferredBound bound) {
   const Node* path = syntax::trait_bound_path(trait_bound);
   if (path == nullptr) return false;
   if (syntax::path_is_ident(*path, as_str(bound))) return true;
-  syntax::Vec<const Node*> segments = syntax::path_segments(*path);
+  syntax::Vec<const syntax::Element*> segments = syntax::path_segments(*path);
   return segments.size() == 3 && (segment_is(segments[0], "std") || segment_is(segments[0], "core")) &&
          segment_is(segments[1], "marker") && segment_is(segments[2], as_str(bound));
 }

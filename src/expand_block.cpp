@@ -262,7 +262,7 @@ void unit_return_guard(Span params_end, size_t room_after, Node& out) {
 
 // `Self::Name` for an associated type `Name` of the set.
 bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocTypes& names) {
-  syntax::Vec<const Node*> segments = syntax::path_segments(type_path);
+  syntax::Vec<const syntax::Element*> segments = syntax::path_segments(type_path);
   return type_path.find(NodeKind::QSelf) == nullptr && segments.size() == 2 &&
          syntax::segment_ident(*segments[0])->text == "Self" &&
          names.contains(syntax::segment_ident(*segments[1])->text);

@@ -214,14 +214,26 @@ const Node* trait_bound_path(const Node& bound) { return trait_bound_path(const_
 
 // ---- paths -------------------------------------------------------------------
 
-Vec<Node*> path_segments(Node& path) {
-  return child_nodes_if(path, [](const Node& child) { return child.is(NodeKind::PathSegment); });
+namespace {
+
+// The only identifiers among a path's own children are its bare segments.
+bool is_segment(const Element& e) {
+  return e.node() != nullptr ? e.node()->is(NodeKind::PathSegment) : e.token().is_ident();
 }
 
-Vec<const Node*> path_segments(const Node& path) {
-  Vec<const Node*> out;
-  for (const auto& e : path.children)
-    if (e.node() && e.node()->is(NodeKind::PathSegment)) out.push_back(e.node());
+}  // namespace
+
+Vec<Element*> path_segments(Node& path) {
+  Vec<Element*> out;
+  for (Element& e : path.children)
+    if (is_segment(e)) out.push_back(&e);
+  return out;
+}
+
+Vec<const Element*> path_segments(const Node& path) {
+  Vec<const Element*> out;
+  for (const Element& e : path.children)
+    if (is_segment(e)) out.push_back(&e);
   return out;
 }
 
@@ -229,18 +241,18 @@ bool path_leading_colon(const Node& path) {
   return !path.children.empty() && !path.children.front().node() && path.children.front().token().is_punct(':');
 }
 
-Token* segment_ident(Node& segment) { return first_ident(segment); }
-const Token* segment_ident(const Node& segment) { return first_ident(const_cast<Node&>(segment)); }
-Node* segment_generic_args(Node& segment) { return segment.find(NodeKind::GenericArgs); }
+Token* segment_ident(Element& segment) {
+  return segment.node() != nullptr ? first_ident(*segment.node()) : &segment.token();
+}
+const Token* segment_ident(const Element& segment) { return segment_ident(const_cast<Element&>(segment)); }
+Node* segment_generic_args(Element& segment) {
+  return segment.node() != nullptr ? segment.node()->find(NodeKind::GenericArgs) : nullptr;
+}
 
 Vec<Node*> generic_args(Node& args) { return child_nodes(args); }
 
 bool path_is_ident(const Node& path, std::string_view word) {
-  if (path.children.size() != 1 || !path.children.front().node()) return false;
-  const Node& seg = *path.children.front().node();
-  if (!seg.is(NodeKind::PathSegment) || seg.children.size() != 1) return false;
-  const Token* ident = segment_ident(seg);
-  return ident != nullptr && ident->text == word;
+  return path.children.size() == 1 && path.children.front().is_token() && path.children.front().token().is_ident(word);
 }
 
 Node* node_path(Node& n) {

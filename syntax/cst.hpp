@@ -166,6 +166,10 @@ template <>
 inline constexpr bool kArenaArrays<Node*> = true;
 template <>
 inline constexpr bool kArenaArrays<const Node*> = true;
+template <>
+inline constexpr bool kArenaArrays<Element*> = true;
+template <>
+inline constexpr bool kArenaArrays<const Element*> = true;
 
 // The slot's token is made whole, not made empty and then changed.
 inline Element::Element(Node&& n)

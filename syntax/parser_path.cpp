@@ -21,19 +21,28 @@ Node parse_paren_args(Parser& p) {
   return n;
 }
 
-// Generic arguments or `Fn()` sugar after a segment's identifier.
-void parse_segment_args(Parser& p, Node& seg, PathStyle style) {
+// Generic arguments or `Fn()` sugar at `c`, after a segment's identifier.
+bool at_segment_args(const Cursor& c, PathStyle style) {
+  if (style == PathStyle::Mod) return false;
+  // `::<`: the `::` is two trees, so `<` is two ahead.
+  if (c.peek_punct("::") && peek_punct_at(c, 2, "<")) return true;
+  if (style != PathStyle::Type) return false;
+  return (c.peek_punct("<") && !c.peek_punct("<=")) || c.peek_group(Delimiter::Parenthesis);
+}
+
+// A segment's identifier goes into the path as it is; one with arguments
+// (or written as an invisible group) is a PathSegment node. Most segments
+// are a bare name, and a node for each was a third of a signature's nodes.
+void parse_segment(Parser& p, Node& path, PathStyle style) {
   const Cursor& c = p.cursor();
-  if (style == PathStyle::Mod) return;
-  if (c.peek_punct("::") && peek_punct_at(c, 2, "<")) {
-    // `::<`: the `::` is two trees, so `<` is two ahead.
-    p.eat_punct(seg, "::");
-    seg.push(p.parse_generic_args());
-  } else if (style == PathStyle::Type && c.peek_punct("<") && !c.peek_punct("<=")) {
-    seg.push(p.parse_generic_args());
-  } else if (style == PathStyle::Type && c.peek_group(Delimiter::Parenthesis)) {
-    seg.push(parse_paren_args(p));
+  if (c.token().is_ident() && !at_segment_args(c.next(), style)) return p.bump(path);
+  Node seg(NodeKind::PathSegment);
+  p.bump(seg);
+  if (at_segment_args(c, style)) {
+    if (c.peek_punct("::")) p.eat_punct(seg, "::");
+    seg.push(c.peek_group(Delimiter::Parenthesis) ? parse_paren_args(p) : p.parse_generic_args());
   }
+  path.push(std::move(seg));
 }
 
 Node parse_qself(Parser& p) {
@@ -62,10 +71,7 @@ void parse_path_rest(Parser& p, Node& path, PathStyle style) {
   if (uint32_t more = segments_ahead(p)) path.children.reserve(path.children.size() + 3 * more);
   while (!p.failed() && p.cursor().peek_punct("::") && peek_path_ident(p, 2)) {
     p.eat_punct(path, "::");
-    Node seg(NodeKind::PathSegment);
-    p.bump(seg);
-    parse_segment_args(p, seg, style);
-    path.push(std::move(seg));
+    parse_segment(p, path, style);
   }
 }
 
@@ -85,10 +91,7 @@ Node Parser::parse_path(PathStyle style) {
     state.fail_expected("identifier");
     return path;
   }
-  Node seg(NodeKind::PathSegment);
-  bump(seg);
-  parse_segment_args(*this, seg, style);
-  path.push(std::move(seg));
+  parse_segment(*this, path, style);
   parse_path_rest(*this, path, style);
   return path;
 }

@@ -37,7 +37,7 @@ const Row kRows[] = {
     // paths
     {K(Path), "{ let Self::A = v; }", true},
     {K(QSelf), "{ <Self>::f(); }", true},
-    {K(PathSegment), "{ Self::f(); }", true},
+    {K(PathSegment), "{ S::<Self>::f(); }", true},
     {K(GenericArgs), "{ f::<Self>(); }", true},
     {K(ParenArgs), "{ let x: Box<dyn Fn(Self)>; }", true},
     {K(LifetimeArg), "{ let x: S<'Self>; }", false},

@@ -190,22 +190,22 @@ struct Dumped {
 TEST(ParseExpr, NodeShapes) {
   const Dumped cases[] = {
       {"x.f::<u8>(a)",
-       "(ExprMethodCall (ExprPath (PathSegment x)) . f : : (GenericArgs < (TypeArg (TypePath "
-       "(PathSegment u8))) >) ( (ExprPath (PathSegment a)) ))"},
+       "(ExprMethodCall (ExprPath x) . f : : (GenericArgs < (TypeArg (TypePath "
+       "u8)) >) ( (ExprPath a) ))"},
       // the float literal of `x.0.1` stays one token: two field accesses in one node
-      {"x.0.1", "(ExprField (ExprPath (PathSegment x)) . 0.1)"},
-      {"#[a] x.f", "(ExprField (Attr # [ (Path (PathSegment a)) ]) (ExprPath (PathSegment x)) . f)"},
+      {"x.0.1", "(ExprField (ExprPath x) . 0.1)"},
+      {"#[a] x.f", "(ExprField (Attr # [ (Path a) ]) (ExprPath x) . f)"},
       {"#[a] x + y",
-       "(ExprBinary (ExprPath (Attr # [ (Path (PathSegment a)) ]) (PathSegment x)) + (ExprPath "
-       "(PathSegment y)))"},
-      {"m!{x}", "(ExprMacro (MacroCall (Path (PathSegment m)) ! (TokenTree { x })))"},
-      {"&&x", "(ExprRef & (ExprRef & (ExprPath (PathSegment x))))"},
-      {"|| x", "(ExprClosure | | (ExprPath (PathSegment x)))"},
+       "(ExprBinary (ExprPath (Attr # [ (Path a) ]) x) + (ExprPath "
+       "y))"},
+      {"m!{x}", "(ExprMacro (MacroCall (Path m) ! (TokenTree { x })))"},
+      {"&&x", "(ExprRef & (ExprRef & (ExprPath x)))"},
+      {"|| x", "(ExprClosure | | (ExprPath x))"},
       {"S { a, 0: b }",
-       "(ExprStruct (Path (PathSegment S)) { (FieldValue a) , (FieldValue 0 : (ExprPath (PathSegment b))) "
+       "(ExprStruct (Path S) { (FieldValue a) , (FieldValue 0 : (ExprPath b)) "
        "})"},
       {"$(a + b)",
-       "(ExprGroup ⟦ (ExprBinary (ExprPath (PathSegment a)) + (ExprPath (PathSegment b))) ⟧)"},
+       "(ExprGroup ⟦ (ExprBinary (ExprPath a) + (ExprPath b)) ⟧)"},
       {"-1", "(ExprUnary - (ExprLit 1))"},
   };
   for (const Dumped& c : cases) {
@@ -221,7 +221,7 @@ TEST(ParseExpr, EditionDecidesKeywords) {
   Parsed old = parse_as("async(x.await)", Rule::Expr, syntax::Edition::E2015);
   ASSERT_TRUE(old.ok) << old.error;
   EXPECT_EQ(syntax::dump(old.node),
-            "(ExprCall (ExprPath (PathSegment async)) ( (ExprField (ExprPath (PathSegment x)) . "
+            "(ExprCall (ExprPath async) ( (ExprField (ExprPath x) . "
             "await) ))");
   EXPECT_TRUE(parse_as("rng.gen::<u8>()", Rule::Expr, syntax::Edition::E2021).ok);
   EXPECT_FALSE(parse_as("rng.gen()", Rule::Expr, syntax::Edition::E2024).ok);

@@ -123,8 +123,8 @@ TEST(ParseItem, BodylessFunctionsByContext) {
   ASSERT_TRUE(round_trips(impl));
   EXPECT_EQ(find_first(impl.node, NodeKind::Verbatim), nullptr);
   EXPECT_EQ(dump_first(impl.node, NodeKind::Fn),
-            "(Fn (Attr # [ (Path (PathSegment a)) ]) (Visibility pub) (Signature async fn (Name f) (ParamList ( "
-            "(SelfParam & self) )) (RetType - > (TypePath (PathSegment u8)))) ;)");
+            "(Fn (Attr # [ (Path a) ]) (Visibility pub) (Signature async fn (Name f) (ParamList ( "
+            "(SelfParam & self) )) (RetType - > (TypePath u8))) ;)");
 
   Parsed trait = parse_as("trait T { async fn f(&self); }", Rule::File);
   ASSERT_TRUE(round_trips(trait));
@@ -142,11 +142,11 @@ TEST(ParseItem, FunctionLayout) {
       Rule::File);
   ASSERT_TRUE(round_trips(p));
   EXPECT_EQ(dump_first(p.node, NodeKind::Fn),
-            "(Fn (Attr # [ (Path (PathSegment a)) ]) (Visibility pub ( crate )) default (Signature const async unsafe "
+            "(Fn (Attr # [ (Path a) ]) (Visibility pub ( crate )) default (Signature const async unsafe "
             "(Abi extern \"C\") fn (Name f) (GenericParams < (LifetimeParam (Lifetime 'a)) , (TypeParam T) >) "
-            "(ParamList ( (SelfParam & (Lifetime 'a) mut self) , (Param (PatIdent x) : (TypePath (PathSegment "
-            "T))) )) (RetType - > (TypePath (PathSegment u8))) (WhereClause where (WherePred (TypePath "
-            "(PathSegment T)) : (TraitBound (Path (PathSegment Send)))))) (Block { }))");
+            "(ParamList ( (SelfParam & (Lifetime 'a) mut self) , (Param (PatIdent x) : (TypePath "
+            "T)) )) (RetType - > (TypePath u8)) (WhereClause where (WherePred (TypePath "
+            "T) : (TraitBound (Path Send))))) (Block { }))");
 }
 
 TEST(ParseItem, Receivers) {
@@ -161,11 +161,11 @@ TEST(ParseItem, Receivers) {
       {"&mut self", "(SelfParam & mut self)"},
       {"&'a self", "(SelfParam & (Lifetime 'a) self)"},
       {"&'a mut self", "(SelfParam & (Lifetime 'a) mut self)"},
-      {"self: &Self", "(SelfParam self : (TypeRef & (TypePath (PathSegment Self))))"},
+      {"self: &Self", "(SelfParam self : (TypeRef & (TypePath Self)))"},
       {"mut self: Box<Self>",
-       "(SelfParam mut self : (TypePath (PathSegment Box (GenericArgs < (TypeArg (TypePath (PathSegment "
-       "Self))) >))))"},
-      {"#[a] self", "(SelfParam (Attr # [ (Path (PathSegment a)) ]) self)"},
+       "(SelfParam mut self : (TypePath (PathSegment Box (GenericArgs < (TypeArg (TypePath "
+       "Self)) >))))"},
+      {"#[a] self", "(SelfParam (Attr # [ (Path a) ]) self)"},
   };
   for (const Case& c : cases) {
     std::string source = std::string("trait T { fn f(") + c.param + ", x: u8); }";
@@ -199,27 +199,27 @@ TEST(ParseItem, HeadersKeepTheirParts) {
   const KindDump cases[] = {
       {"pub unsafe auto trait T<A>: B + 'a where A: C {}", NodeKind::Trait,
        "(Trait (Visibility pub) unsafe auto trait (Name T) (GenericParams < (TypeParam A) >) : (TraitBound (Path "
-       "(PathSegment B))) + (LifetimeBound (Lifetime 'a)) (WhereClause where (WherePred (TypePath (PathSegment "
-       "A)) : (TraitBound (Path (PathSegment C))))) { })"},
+       "B)) + (LifetimeBound (Lifetime 'a)) (WhereClause where (WherePred (TypePath "
+       "A) : (TraitBound (Path C)))) { })"},
       {"default unsafe impl<T> !Tr for S<T> {}", NodeKind::Impl,
-       "(Impl default unsafe impl (GenericParams < (TypeParam T) >) ! (TypePath (PathSegment Tr)) for "
-       "(TypePath (PathSegment S (GenericArgs < (TypeArg (TypePath (PathSegment T))) >))) { })"},
+       "(Impl default unsafe impl (GenericParams < (TypeParam T) >) ! (TypePath Tr) for "
+       "(TypePath (PathSegment S (GenericArgs < (TypeArg (TypePath T)) >))) { })"},
       {"impl S { #![a] }", NodeKind::Impl,
-       "(Impl impl (TypePath (PathSegment S)) { (Attr # ! [ (Path (PathSegment a)) ]) })"},
+       "(Impl impl (TypePath S) { (Attr # ! [ (Path a) ]) })"},
       {"struct S<T>(T) where T: C;", NodeKind::Struct,
        "(Struct struct (Name S) (GenericParams < (TypeParam T) >) (TupleFields ( (TupleField (TypePath "
-       "(PathSegment T))) )) (WhereClause where (WherePred (TypePath (PathSegment T)) : (TraitBound (Path "
-       "(PathSegment C))))) ;)"},
+       "T)) )) (WhereClause where (WherePred (TypePath T) : (TraitBound (Path "
+       "C)))) ;)"},
       {"use a::{self, b::*, c as _};", NodeKind::Use,
        "(Use use (UseTree a : : { (UseTree self) , (UseTree b : : *) , (UseTree c as _) }) ;)"},
-      {"const _: u8 = 1;", NodeKind::Const, "(Const const _ : (TypePath (PathSegment u8)) = (ExprVerbatim) ;)"},
-      {"m!(x);", NodeKind::MacroItem, "(MacroItem (MacroCall (Path (PathSegment m)) ! (TokenTree ( x ))) ;)"},
+      {"const _: u8 = 1;", NodeKind::Const, "(Const const _ : (TypePath u8) = (ExprVerbatim) ;)"},
+      {"m!(x);", NodeKind::MacroItem, "(MacroItem (MacroCall (Path m) ! (TokenTree ( x ))) ;)"},
       {"enum E { A(u8) = 1 }", NodeKind::Variant,
-       "(Variant (Name A) (TupleFields ( (TupleField (TypePath (PathSegment u8))) )) = (ExprVerbatim))"},
+       "(Variant (Name A) (TupleFields ( (TupleField (TypePath u8)) )) = (ExprVerbatim))"},
       {"struct S(pub (u8,));", NodeKind::TupleField,
-       "(TupleField (Visibility pub) (TypeTuple ( (TypePath (PathSegment u8)) , )))"},
+       "(TupleField (Visibility pub) (TypeTuple ( (TypePath u8) , )))"},
       {"pub(in a::b) struct S;", NodeKind::Visibility,
-       "(Visibility pub ( in (Path (PathSegment a) : : (PathSegment b)) ))"},
+       "(Visibility pub ( in (Path a : : b) ))"},
   };
   expect_first_dumps(cases);
   // No visibility written, no Visibility node.
@@ -231,10 +231,10 @@ TEST(ParseItem, InvisibleGroups) {
       {"$(pub(crate)) fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 pub ( crate ) \u27e7)"},
       {"$() fn f() {}", NodeKind::Visibility, "(Visibility \u27e6 \u27e7)"},
       {"#[a] $(fn f() {})", NodeKind::Fn,
-       "(Fn (Attr # [ (Path (PathSegment a)) ]) \u27e6 (Signature fn (Name f) (ParamList ( ))) (Block { }) \u27e7)"},
+       "(Fn (Attr # [ (Path a) ]) \u27e6 (Signature fn (Name f) (ParamList ( ))) (Block { }) \u27e7)"},
       {"struct S<'a>(&$('a) u8);", NodeKind::TypeRef,
-       "(TypeRef & (Lifetime \u27e6 'a \u27e7) (TypePath (PathSegment u8)))"},
-      {"fn f<T: $(Clone)>() {}", NodeKind::TraitBound, "(TraitBound \u27e6 (Path (PathSegment Clone)) \u27e7)"},
+       "(TypeRef & (Lifetime \u27e6 'a \u27e7) (TypePath u8))"},
+      {"fn f<T: $(Clone)>() {}", NodeKind::TraitBound, "(TraitBound \u27e6 (Path Clone) \u27e7)"},
   };
   expect_first_dumps(cases);
 }

@@ -21,7 +21,7 @@ TEST(ParsePat, Shapes) {
   const Case cases[] = {
       {"x", "(PatIdent x)"},
       {"ref mut x @ Some(_)",
-       "(PatIdent ref mut x @ (PatTupleStruct (Path (PathSegment Some)) ( (PatWild _) )))"},
+       "(PatIdent ref mut x @ (PatTupleStruct (Path Some) ( (PatWild _) )))"},
       {"mut r#type", "(PatIdent mut r#type)"},
       {"_", "(PatWild _)"},
       {"&&x", "(PatRef & (PatRef & (PatIdent x)))"},
@@ -33,23 +33,23 @@ TEST(ParsePat, Shapes) {
       {"(a, .., b)", "(PatTuple ( (PatIdent a) , (PatRest . .) , (PatIdent b) ))"},
       {"[a, rest @ .., b]",
        "(PatSlice [ (PatIdent a) , (PatIdent rest @ (PatRest . .)) , (PatIdent b) ])"},
-      {"Foo::Bar", "(PatPath (Path (PathSegment Foo) : : (PathSegment Bar)))"},
+      {"Foo::Bar", "(PatPath (Path Foo : : Bar))"},
       {"<T as Tr>::C",
-       "(PatPath (Path (QSelf < (TypePath (PathSegment T)) as (Path (PathSegment Tr)) >) : : (PathSegment C)))"},
+       "(PatPath (Path (QSelf < (TypePath T) as (Path Tr) >) : : C))"},
       {"Vec::<u8>::NEW",
-       "(PatPath (Path (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath (PathSegment u8))) >)) : : "
-       "(PathSegment NEW)))"},
-      {"Self", "(PatPath (Path (PathSegment Self)))"},
-      {"Self(x, ..)", "(PatTupleStruct (Path (PathSegment Self)) ( (PatIdent x) , (PatRest . .) ))"},
+       "(PatPath (Path (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath u8)) >)) : : "
+       "NEW))"},
+      {"Self", "(PatPath (Path Self))"},
+      {"Self(x, ..)", "(PatTupleStruct (Path Self) ( (PatIdent x) , (PatRest . .) ))"},
       {"S { a, b: (c, d), ref mut e, box f, 0: g, #[cfg(x)] .. }",
-       "(PatStruct (Path (PathSegment S)) { (PatField a) , (PatField b : (PatTuple ( (PatIdent c) , (PatIdent d) ))) "
-       ", (PatField ref mut e) , (PatField box f) , (PatField 0 : (PatIdent g)) , (Attr # [ (Path (PathSegment cfg)) "
+       "(PatStruct (Path S) { (PatField a) , (PatField b : (PatTuple ( (PatIdent c) , (PatIdent d) ))) "
+       ", (PatField ref mut e) , (PatField box f) , (PatField 0 : (PatIdent g)) , (Attr # [ (Path cfg) "
        "(AttrArgs (TokenTree ( x ))) ]) . . })"},
-      {"S {}", "(PatStruct (Path (PathSegment S)) { })"},
-      {"A | B(_)", "(PatOr (PatIdent A) | (PatTupleStruct (Path (PathSegment B)) ( (PatWild _) )))"},
+      {"S {}", "(PatStruct (Path S) { })"},
+      {"A | B(_)", "(PatOr (PatIdent A) | (PatTupleStruct (Path B) ( (PatWild _) )))"},
       {"| A", "(PatOr | (PatIdent A))"},
       {"(A | B, C)", "(PatTuple ( (PatOr (PatIdent A) | (PatIdent B)) , (PatIdent C) ))"},
-      {"m!(x)", "(PatMacro (MacroCall (Path (PathSegment m)) ! (TokenTree ( x ))))"},
+      {"m!(x)", "(PatMacro (MacroCall (Path m) ! (TokenTree ( x ))))"},
       {"box x", "(PatVerbatim box x)"},
       {"$(x)", "(PatGroup \u27e6 (PatIdent x) \u27e7)"},
       {"$(A | B)", "(PatGroup \u27e6 (PatOr (PatIdent A) | (PatIdent B)) \u27e7)"},

@@ -19,48 +19,48 @@ TEST(ParseType, Shapes) {
     const char* dump;
   };
   const Case cases[] = {
-      {"(u8)", "(TypeParen ( (TypePath (PathSegment u8)) ))"},
-      {"(u8,)", "(TypeTuple ( (TypePath (PathSegment u8)) , ))"},
+      {"(u8)", "(TypeParen ( (TypePath u8) ))"},
+      {"(u8,)", "(TypeTuple ( (TypePath u8) , ))"},
       {"()", "(TypeTuple ( ))"},
-      {"(u8, T)", "(TypeTuple ( (TypePath (PathSegment u8)) , (TypePath (PathSegment T)) ))"},
-      {"&&u8", "(TypeRef & (TypeRef & (TypePath (PathSegment u8))))"},
-      {"&'a mut T", "(TypeRef & (Lifetime 'a) mut (TypePath (PathSegment T)))"},
-      {"*const *mut T", "(TypePtr * const (TypePtr * mut (TypePath (PathSegment T))))"},
-      {"[T]", "(TypeSlice [ (TypePath (PathSegment T)) ])"},
-      {"[T; 3]", "(TypeArray [ (TypePath (PathSegment T)) ; (ExprVerbatim) ])"},
+      {"(u8, T)", "(TypeTuple ( (TypePath u8) , (TypePath T) ))"},
+      {"&&u8", "(TypeRef & (TypeRef & (TypePath u8)))"},
+      {"&'a mut T", "(TypeRef & (Lifetime 'a) mut (TypePath T))"},
+      {"*const *mut T", "(TypePtr * const (TypePtr * mut (TypePath T)))"},
+      {"[T]", "(TypeSlice [ (TypePath T) ])"},
+      {"[T; 3]", "(TypeArray [ (TypePath T) ; (ExprVerbatim) ])"},
       {"!", "(TypeNever !)"},
       {"_", "(TypeInfer _)"},
       {"for<'a> unsafe extern \"C\" fn(&'a u8, ...) -> u8",
        "(TypeFnPtr (ForBinder for (GenericParams < (LifetimeParam (Lifetime 'a)) >)) unsafe (Abi extern \"C\") fn "
-       "(ParamList ( (Param (TypeRef & (Lifetime 'a) (TypePath (PathSegment u8)))) , (Param . . .) )) "
-       "(RetType - > (TypePath (PathSegment u8))))"},
+       "(ParamList ( (Param (TypeRef & (Lifetime 'a) (TypePath u8))) , (Param . . .) )) "
+       "(RetType - > (TypePath u8)))"},
       {"fn(x: u8, _: T)",
-       "(TypeFnPtr fn (ParamList ( (Param (PatIdent x) : (TypePath (PathSegment u8))) , (Param (PatWild _) : "
-       "(TypePath (PathSegment T))) )))"},
+       "(TypeFnPtr fn (ParamList ( (Param (PatIdent x) : (TypePath u8)) , (Param (PatWild _) : "
+       "(TypePath T)) )))"},
       {"impl Tr + Send + 'a + use<'a, T>",
-       "(TypeImplTrait impl (TraitBound (Path (PathSegment Tr))) + (TraitBound (Path (PathSegment Send))) + "
+       "(TypeImplTrait impl (TraitBound (Path Tr)) + (TraitBound (Path Send)) + "
        "(LifetimeBound (Lifetime 'a)) + (UseBound use < (Lifetime 'a) , T >))"},
       {"dyn for<'a> Fn(&'a u8) -> u8 + Send",
        "(TypeDynTrait dyn (TraitBound (ForBinder for (GenericParams < (LifetimeParam (Lifetime 'a)) >)) (Path "
-       "(PathSegment Fn (ParenArgs ( (TypeRef & (Lifetime 'a) (TypePath (PathSegment u8))) ) (RetType - > "
-       "(TypePath (PathSegment u8))))))) + (TraitBound (Path (PathSegment Send))))"},
-      {"Tr + Send", "(TypeDynTrait (TraitBound (Path (PathSegment Tr))) + (TraitBound (Path (PathSegment Send))))"},
+       "(PathSegment Fn (ParenArgs ( (TypeRef & (Lifetime 'a) (TypePath u8)) ) (RetType - > "
+       "(TypePath u8)))))) + (TraitBound (Path Send)))"},
+      {"Tr + Send", "(TypeDynTrait (TraitBound (Path Tr)) + (TraitBound (Path Send)))"},
       {"(Tr) + 'a",
-       "(TypeDynTrait (TraitBound ( (TraitBound (Path (PathSegment Tr))) )) + (LifetimeBound (Lifetime 'a)))"},
+       "(TypeDynTrait (TraitBound ( (TraitBound (Path Tr)) )) + (LifetimeBound (Lifetime 'a)))"},
       {"<T as Tr<u8>>::A",
-       "(TypePath (QSelf < (TypePath (PathSegment T)) as (Path (PathSegment Tr (GenericArgs < (TypeArg "
-       "(TypePath (PathSegment u8))) >))) >) : : (PathSegment A))"},
-      {"<T>::A", "(TypePath (QSelf < (TypePath (PathSegment T)) >) : : (PathSegment A))"},
+       "(TypePath (QSelf < (TypePath T) as (Path (PathSegment Tr (GenericArgs < (TypeArg "
+       "(TypePath u8)) >))) >) : : A)"},
+      {"<T>::A", "(TypePath (QSelf < (TypePath T) >) : : A)"},
       {"::a::Vec::<u8>",
-       "(TypePath : : (PathSegment a) : : (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath "
-       "(PathSegment u8))) >)))"},
-      {"Self::A", "(TypePath (PathSegment Self) : : (PathSegment A))"},
-      {"m!(u8)", "(TypeMacro (MacroCall (Path (PathSegment m)) ! (TokenTree ( u8 ))))"},
-      {"a::m![]", "(TypeMacro (MacroCall (Path (PathSegment a) : : (PathSegment m)) ! (TokenTree [ ])))"},
-      {"$(u8)", "(TypeGroup \u27e6 (TypePath (PathSegment u8)) \u27e7)"},
+       "(TypePath : : a : : (PathSegment Vec : : (GenericArgs < (TypeArg (TypePath "
+       "u8)) >)))"},
+      {"Self::A", "(TypePath Self : : A)"},
+      {"m!(u8)", "(TypeMacro (MacroCall (Path m) ! (TokenTree ( u8 ))))"},
+      {"a::m![]", "(TypeMacro (MacroCall (Path a : : m) ! (TokenTree [ ])))"},
+      {"$(u8)", "(TypeGroup \u27e6 (TypePath u8) \u27e7)"},
       {"Vec<<T as Tr>::A>",
        "(TypePath (PathSegment Vec (GenericArgs < (TypeArg (TypePath (QSelf < (TypePath "
-       "(PathSegment T)) as (Path (PathSegment Tr)) >) : : (PathSegment A))) >)))"},
+       "T) as (Path Tr) >) : : A)) >)))"},
   };
   for (const Case& c : cases) EXPECT_EQ(type_shape(c.source), c.dump) << c.source;
 }
@@ -72,23 +72,23 @@ TEST(ParseType, GenericArguments) {
   };
   const Case cases[] = {
       {"A<'a, T, 3, -1, { N }, N, true>",
-       "(GenericArgs < (LifetimeArg (Lifetime 'a)) , (TypeArg (TypePath (PathSegment T))) , (ConstArg "
+       "(GenericArgs < (LifetimeArg (Lifetime 'a)) , (TypeArg (TypePath T)) , (ConstArg "
        "(ExprVerbatim)) , (ConstArg (ExprVerbatim)) , (ConstArg (ExprVerbatim)) , (TypeArg (TypePath "
-       "(PathSegment N))) , (ConstArg (ExprVerbatim)) >)"},
+       "N)) , (ConstArg (ExprVerbatim)) >)"},
       {"A<Item = u8, Item: Send + 'a, G<'a> = &'a u8, N = 3>",
-       "(GenericArgs < (AssocTypeArg Item = (TypePath (PathSegment u8))) , (AssocTypeArg Item : (TraitBound "
-       "(Path (PathSegment Send))) + (LifetimeBound (Lifetime 'a))) , (AssocTypeArg G (GenericArgs < (LifetimeArg "
-       "(Lifetime 'a)) >) = (TypeRef & (Lifetime 'a) (TypePath (PathSegment u8)))) , (AssocConstArg N = "
+       "(GenericArgs < (AssocTypeArg Item = (TypePath u8)) , (AssocTypeArg Item : (TraitBound "
+       "(Path Send)) + (LifetimeBound (Lifetime 'a))) , (AssocTypeArg G (GenericArgs < (LifetimeArg "
+       "(Lifetime 'a)) >) = (TypeRef & (Lifetime 'a) (TypePath u8))) , (AssocConstArg N = "
        "(ExprVerbatim)) >)"},
       {"A<B<C>::D, E<F> + Send>",
-       "(GenericArgs < (TypeArg (TypePath (PathSegment B (GenericArgs < (TypeArg (TypePath (PathSegment "
-       "C))) >)) : : (PathSegment D))) , (TypeArg (TypeDynTrait (TraitBound (Path (PathSegment E (GenericArgs < "
-       "(TypeArg (TypePath (PathSegment F))) >)))) + (TraitBound (Path (PathSegment Send))))) >)"},
+       "(GenericArgs < (TypeArg (TypePath (PathSegment B (GenericArgs < (TypeArg (TypePath "
+       "C)) >)) : : D)) , (TypeArg (TypeDynTrait (TraitBound (Path (PathSegment E (GenericArgs < "
+       "(TypeArg (TypePath F)) >)))) + (TraitBound (Path Send)))) >)"},
       {"A<$(3), $(u8)>",
-       "(GenericArgs < (ConstArg (ExprVerbatim)) , (TypeArg (TypeGroup \u27e6 (TypePath (PathSegment u8)) "
+       "(GenericArgs < (ConstArg (ExprVerbatim)) , (TypeArg (TypeGroup \u27e6 (TypePath u8) "
        "\u27e7)) >)"},
       {"HashMap<K, V,>",
-       "(GenericArgs < (TypeArg (TypePath (PathSegment K))) , (TypeArg (TypePath (PathSegment V))) , >)"},
+       "(GenericArgs < (TypeArg (TypePath K)) , (TypeArg (TypePath V)) , >)"},
       {"A<>", "(GenericArgs < >)"},
   };
   for (const Case& c : cases) {
