@@ -139,6 +139,12 @@ Node finish_path_type(Parser& p, Node path, bool allow_plus) {
   return path;
 }
 
+Node parse_path_type(Parser& p, bool allow_plus) {
+  Node path = p.parse_path(PathStyle::Type);
+  if (p.failed()) return path;
+  return finish_path_type(p, std::move(path), allow_plus);
+}
+
 Node parse_type(Parser& p, bool allow_plus) {
   DepthGuard depth(p);
   if (!depth.ok) return Node(NodeKind::TypeVerbatim);
@@ -149,6 +155,9 @@ Node parse_type(Parser& p, bool allow_plus) {
   }
   const Token& t = c.token();
   Word w = c.word();
+  // An identifier that is no word the grammar knows (`u8`, `Vec`, `T`) can
+  // only begin a path, and most types are one.
+  if (t.is_ident() && !w) return parse_path_type(p, allow_plus);
   if (t.is_open(Delimiter::None)) {
     Node n(NodeKind::TypeGroup);
     Cursor outer = p.enter(n);
@@ -190,11 +199,7 @@ Node parse_type(Parser& p, bool allow_plus) {
   }
   if (w == "impl") return parse_bounded_type(p, NodeKind::TypeImplTrait, allow_plus);
   if (dyn_keyword(p)) return parse_bounded_type(p, NodeKind::TypeDynTrait, allow_plus);
-  if (peek_path_start(p)) {
-    Node path = p.parse_path(PathStyle::Type);
-    if (p.failed()) return path;
-    return finish_path_type(p, std::move(path), allow_plus);
-  }
+  if (peek_path_start(p)) return parse_path_type(p, allow_plus);
   if (c.peek_punct("?") || peek_lifetime_at(c, 0)) {
     // `?Sized + Trait` or `'a + Trait`: a bare trait object (2015).
     Node n(NodeKind::TypeDynTrait);
