@@ -22,12 +22,15 @@ Node parse_paren_args(Parser& p) {
 }
 
 // Generic arguments or `Fn()` sugar at `c`, after a segment's identifier.
+// Told by the character after the identifier, which is rarely `:` or `<`.
 bool at_segment_args(const Cursor& c, PathStyle style) {
   if (style == PathStyle::Mod) return false;
+  char next = c.punct();
   // `::<`: the `::` is two trees, so `<` is two ahead.
-  if (c.peek_punct("::") && peek_punct_at(c, 2, "<")) return true;
+  if (next == ':') return c.peek_punct("::") && peek_punct_at(c, 2, "<");
   if (style != PathStyle::Type) return false;
-  return (c.peek_punct("<") && !c.peek_punct("<=")) || c.peek_group(Delimiter::Parenthesis);
+  if (next == '<') return !c.peek_punct("<=");
+  return c.peek_group(Delimiter::Parenthesis);
 }
 
 // A segment's identifier goes into the path as it is; one with arguments
@@ -68,6 +71,8 @@ uint32_t segments_ahead(const Parser& p) {
 
 // Appends `segment (:: segment)*` to `path`, the first segment given.
 void parse_path_rest(Parser& p, Node& path, PathStyle style) {
+  // Most paths are one segment, and only a `::` goes on to another.
+  if (p.cursor().punct() != ':') return;
   if (uint32_t more = segments_ahead(p)) path.children.reserve(path.children.size() + 3 * more);
   while (!p.failed() && p.cursor().peek_punct("::") && peek_path_ident(p, 2)) {
     p.eat_punct(path, "::");
