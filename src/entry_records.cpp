@@ -293,34 +293,27 @@ class RecordWriter {
   void write(const syntax::Vec<uint8_t>& plan) {
     const Token* const* tokens = out_.data();
     const uint8_t* what = plan.data();
-    // The pending run is [run_start, i) when there is one.
-    bool pending = false;
-    size_t run_start = 0;
-    // Tokens before this go as records of their own: those of a run found
-    // too short, gone over again.
+    // Tokens before this go as records of their own: those of a run too
+    // short to be worth a text.
     size_t plain_until = 0;
     for (size_t i = 0;;) {
       uint8_t copied_group = 0;
       if (i >= plain_until) {
         // (A run never starts with `-`: the host would read `---` there as
         // front matter.)
-        if (what[i] == kInRun && (pending || !tokens[i]->is_punct('-'))) {
-          if (!pending) run_start = i;
-          pending = true;
-          i = tokens[i]->is_open() ? matching_close(i) + 1 : i + 1;
-          continue;
-        }
-        if (pending) {
-          pending = false;
-          if (i - run_start < kShortestRun) {
-            plain_until = i;
-            i = run_start;
+        if (what[i] == kInRun && !tokens[i]->is_punct('-')) {
+          size_t end = run_end(what, i);
+          if (end - i >= kShortestRun) {
+            write_run(i, end);
+            i = end;
             continue;
           }
-          write_run(run_start, i);
+          plain_until = end;
+        } else if (what[i] == kPastTheEnd) {
+          break;
+        } else {
+          copied_group = what[i] == kCopiedOpen ? 1 : 0;
         }
-        if (what[i] == kPastTheEnd) break;
-        copied_group = what[i] == kCopiedOpen ? 1 : 0;
       }
       const Token& t = *tokens[i];
       CorvaneToken& r = *next_++;
@@ -369,6 +362,14 @@ class RecordWriter {
   }
 
  private:
+  // The end of the run starting at `start`: the tokens and whole groups
+  // after it that the plan puts in runs.
+  size_t run_end(const uint8_t* what, size_t start) const {
+    size_t i = start;
+    while (what[i] == kInRun) i = out_[i]->is_open() ? matching_close(i) + 1 : i + 1;
+    return i;
+  }
+
   // The index of the Close matching the Open at `open`.
   size_t matching_close(size_t open) const {
     size_t depth = 0;
