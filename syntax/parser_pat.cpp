@@ -175,6 +175,9 @@ Node Parser::parse_pat_no_alt() {
   }
   const Token& t = c.token();
   Word w = c.word();
+  // An identifier that is no word the grammar knows can only begin a path
+  // or name a binding, as most patterns do.
+  if (t.is_ident() && !w) return parse_path_pat(*this);
   if (t.is_open(Delimiter::None)) {
     Node n(NodeKind::PatGroup);
     Cursor outer = enter(n);
