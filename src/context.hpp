@@ -16,6 +16,7 @@ class NameSet {
  public:
   void insert(std::string_view name);
   bool contains(std::string_view name) const;
+  bool empty() const { return names_.empty(); }
 
  private:
   // Where `name` is or would go in the sorted list.

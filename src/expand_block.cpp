@@ -300,7 +300,8 @@ Token positional_arg(size_t index, const Node& pat) {
 }
 
 bool contains_associated_type_impl_trait(const Context& context, const Node& type) {
-  if (context.kind != Context::Kind::Impl) return false;
+  // Most impl blocks define no such type, and then no type needs the walk.
+  if (context.kind != Context::Kind::Impl || context.associated_type_impl_traits->empty()) return false;
   // Every node of the type, in no particular order; a stack rather than
   // recursion, as a type can be nested as deep as the parser allows.
   syntax::Vec<const Node*> pending{&type};
