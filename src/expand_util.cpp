@@ -13,14 +13,16 @@ using syntax::TokenStream;
 
 namespace {
 
-// A template's token placed as if written at `span`: a group's delimiter
-// carries it as its group span too.
-void place_at(Token& t, syntax::Span span) {
-  t.span = span;
-  if (t.is_open() || t.is_close()) t.group_span = span;
+// The template's tokens placed as if written at `span`: a group's delimiter
+// carries it as its group span too. One loop over the new slots, however
+// they were copied.
+void place_at(Element* first, Element* last, syntax::Span span) {
+  for (Element* e = first; e != last; ++e) {
+    Token& t = e->token();
+    t.span = span;
+    if (t.is_open() || t.is_close()) t.group_span = span;
+  }
 }
-
-void push_at(Node& node, const Token& t, syntax::Span span) { place_at(node.children.emplace_back(t).token(), span); }
 
 }  // namespace
 
@@ -54,12 +56,13 @@ size_t template_ident_index(const syntax::Template& tmpl, std::string_view word)
 
 void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) {
   const TokenStream& tokens = template_tokens(tmpl);
-  if (!tmpl.texts_inline()) {
-    for (const Token& t : tokens) push_at(node, t, span);
-    return;
+  size_t first = node.children.size();
+  if (tmpl.texts_inline()) {
+    node.push_inline_tokens(tokens);
+  } else {
+    for (const Token& t : tokens) node.children.emplace_back(t);
   }
-  Element* first = node.push_inline_tokens(tokens);
-  for (Element* e = first; e != first + tokens.size(); ++e) place_at(e->token(), span);
+  place_at(node.children.begin() + first, node.children.end(), span);
 }
 
 void push_around(Node& node, const syntax::Template& tmpl, syntax::Span span, Node inner) {
