@@ -224,15 +224,11 @@ void push_impl_trait_inferred(const Node& type, Node& out) {
 // the body agree with the declared return type.
 // Its `return` is where rustc says the body's type was fixed, so it points
 // at the written return type.
-// `room_after`: room to make at once for what follows the guard.
-void return_type_guard(const Node& written, size_t room_after, Node& out) {
+void return_type_guard(const Node& written, Node& out) {
   static const syntax::Template head("if let ::core::option::Option::Some(__ret) = ::core::option::Option::None::<");
   static const syntax::Template tail("> { return __ret; }");
   static const size_t head_ret = template_ident_index(head, "__ret");
   static const size_t tail_return = template_ident_index(tail, "return");
-  // The templates, and as much again for R2.
-  size_t own = head.tokens().size() + tail.tokens().size();
-  out.children.reserve(out.children.size() + 2 * own + room_after);
   size_t head_at = out.children.size();
   push_template(out, head, call_site());
   size_t r2_at = out.children.size();
@@ -251,10 +247,9 @@ void return_type_guard(const Node& written, size_t room_after, Node& out) {
 // the end of its parameters, where the default `()` would be written. Its
 // `return` is the written `)` itself: rustc says the future's value was fixed
 // there, and it is the user's `()` it stands for.
-void unit_return_guard(Span params_end, size_t room_after, Node& out) {
+void unit_return_guard(Span params_end, Node& out) {
   static const syntax::Template guard("if false { return; }");
   static const size_t guard_return = template_ident_index(guard, "return");
-  out.children.reserve(out.children.size() + guard.tokens().size() + room_after);
   size_t at = out.children.size();
   push_template(out, guard, syntax::resolved_at_mixed_site(params_end));
   out.children[at + guard_return].token().span = params_end;
@@ -275,12 +270,11 @@ bool names_impl_trait_assoc_type(const Node& type_path, const ImplTraitAssocType
 // lints that look at how an async body returns its value see the user's
 // `return` as they do natively; the call around it is the macro's.
 // Its tokens go straight into the rewritten block, as generated code is kept:
-// first up to the async block's `{`, `room` more made for what follows.
-void open_pinned_future(Node& out, Span async_span, size_t room) {
+// first up to the async block's `{`.
+void open_pinned_future(Node& out, Span async_span) {
   static const syntax::Template box_pin("Box::pin");
   static const syntax::Template async_move("async move");
   Span span = syntax::generated_at(async_span);
-  out.children.reserve(out.children.size() + box_pin.tokens().size() + async_move.tokens().size() + 4 + room);
   push_template(out, box_pin, span);
   out.push(syntax::make_open(Delimiter::Parenthesis, span));
   push_template(out, async_move, async_span);
@@ -339,15 +333,17 @@ void transform_block(const Context& context, const Node& written_sig, Node& bloc
   // go in as they come (the body as its node).
   Node out(NodeKind::Block);
   out.children.push_back(block.children[invisible ? 1 : 0]);
-  // A parameter's binding statements take five to eight tokens, a
-  // pattern's two statements a dozen or more.
-  size_t bindings_room = 10 * params.size();
-  open_pinned_future(out, async_keyword->span, bindings_room + 3);
+  // Room for all of it at once: the future's own tokens are some seventy
+  // (its call, the guard and the body's value), the guard's type is taken to
+  // be as long again as its templates, and a parameter's binding statements
+  // take five to eight tokens, a pattern's two a dozen or more.
+  out.children.reserve(110 + 10 * params.size());
+  open_pinned_future(out, async_keyword->span);
   size_t inner_begin = out.children.size();
   if (written == nullptr) {
-    unit_return_guard(param_list.last_token()->span, bindings_room, out);
+    unit_return_guard(param_list.last_token()->span, out);
   } else if (guarded) {
-    return_type_guard(*written, bindings_room, out);
+    return_type_guard(*written, out);
   }
   for (size_t i = 0; i < params.size(); ++i) {
     if (params[i] == receiver) {
