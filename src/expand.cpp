@@ -5,6 +5,7 @@
 #include "../syntax/access.hpp"
 #include "../syntax/opt.hpp"
 #include "expand_util.hpp"
+#include "fault.hpp"
 #include "parse.hpp"
 #include "receiver.hpp"
 
@@ -12,6 +13,26 @@ namespace corvane {
 
 using syntax::Node;
 using syntax::NodeKind;
+using syntax::Token;
+
+namespace {
+
+Token* written_async(Node& sig) {
+  Token* async_keyword = syntax::sig_async(sig);
+  if (async_keyword == nullptr) raise_fault("corvane: an async method's signature without `async`");
+  return async_keyword;
+}
+
+}  // namespace
+
+AsyncSignature::AsyncSignature(Node& signature)
+    : sig(signature),
+      async_keyword(written_async(signature)),
+      param_list(*syntax::sig_params(signature)),
+      params(syntax::params(param_list)),
+      receiver(syntax::receiver(param_list)),
+      ret(syntax::sig_ret(signature)),
+      written_type(ret != nullptr ? syntax::ret_type(*ret) : nullptr) {}
 
 namespace {
 
@@ -30,14 +51,15 @@ void expand_trait(Item& item, bool is_local) {
   for (Node* method : syntax::item_members(trait)) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
+    AsyncSignature written(*sig);
     // Both questions are asked of the method as written.
     bool has_self = has_self_in_sig(*sig);
     Node* body = syntax::fn_block(*method);
     if (body != nullptr) {
       has_self = has_self || has_self_in_block(*body);
-      transform_block(context, *sig, *body);
+      transform_block(context, written, *body);
     }
-    transform_sig(context, *sig, has_self, body != nullptr, is_local);
+    transform_sig(context, written, has_self, body != nullptr, is_local);
   }
 }
 
@@ -52,10 +74,11 @@ void expand_impl(Item& item, bool is_local) {
   for (Node* member : syntax::item_members(impl)) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
+    AsyncSignature written(*sig);
     bool has_self = has_self_in_sig(*sig);
     Node* body = syntax::fn_block(*member);
-    if (body != nullptr) transform_block(context, *sig, *body);
-    transform_sig(context, *sig, has_self, body != nullptr, is_local);
+    if (body != nullptr) transform_block(context, written, *body);
+    transform_sig(context, written, has_self, body != nullptr, is_local);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "../syntax/cst.hpp"
+#include "../syntax/vec.hpp"
 #include "context.hpp"
 
 namespace corvane {
@@ -17,12 +18,29 @@ struct Item;
 // accepted.
 void expand(Item& item, bool is_local);
 
-// The signature of one async method (a Signature node) becomes that of an
-// ordinary method returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
+// What both rewrites read of one async method's signature (a Signature
+// node), looked up once, as written. The parts are nodes of their own, which
+// stay where they are while the signature's list of children changes; the
+// `async` token is the signature's child until the signature's rewrite
+// removes it.
+struct AsyncSignature {
+  // Raises a fault without `async`.
+  explicit AsyncSignature(syntax::Node& signature);
+
+  syntax::Node& sig;
+  syntax::Token* async_keyword;
+  syntax::Node& param_list;
+  syntax::Vec<syntax::Node*> params;  // the receiver among them
+  syntax::Node* receiver;             // null without one
+  syntax::Node* ret;                  // the RetType; null when none is written
+  syntax::Node* written_type;         // its type
+};
+
+// The signature of one async method becomes that of an ordinary method
+// returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.
 // `has_self`: the method mentions `self` or `Self`; `has_body`: the method
-// has a body (a trait's default one or an impl's). Raises a fault without
-// `async`.
-void transform_sig(const Context& context, syntax::Node& sig, bool has_self, bool has_body, bool is_local);
+// has a body (a trait's default one or an impl's).
+void transform_sig(const Context& context, AsyncSignature& method, bool has_self, bool has_body, bool is_local);
 
 // The signature's where clause, created (a call-site `where`, no predicates)
 // when it has none.
@@ -30,9 +48,9 @@ syntax::Node& where_clause_or_default(syntax::Node& sig);
 
 // The body (a Block node) of one async method becomes the single expression
 // `Box::pin(async move { … })`, which rebinds the arguments inside the future
-// and yields the body's value. `sig` is read as written, before
-// transform_sig. Raises a fault without `async`.
-void transform_block(const Context& context, const syntax::Node& sig, syntax::Node& block);
+// and yields the body's value. The signature is read as written, before
+// transform_sig.
+void transform_block(const Context& context, const AsyncSignature& method, syntax::Node& block);
 
 // The name `__argN` given to the parameter at `index` (the receiver counted)
 // whose pattern is not a plain identifier: it points at the pattern but

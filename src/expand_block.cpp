@@ -5,7 +5,6 @@
 #include "../syntax/vec.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
-#include "fault.hpp"
 #include "receiver.hpp"
 
 namespace corvane {
@@ -310,18 +309,12 @@ bool contains_associated_type_impl_trait(const Context& context, const Node& typ
   return false;
 }
 
-void transform_block(const Context& context, const Node& written_sig, Node& block) {
-  // The accessors take mutable nodes; nothing here changes the signature.
-  Node& sig = const_cast<Node&>(written_sig);
-  const Token* async_keyword = syntax::sig_async(sig);
-  if (async_keyword == nullptr) raise_fault("corvane: transform_block on a signature without `async`");
-
-  Node& param_list = *syntax::sig_params(sig);
-  syntax::Vec<Node*> params = syntax::params(param_list);
-  Node* receiver = syntax::receiver(param_list);
-
-  Node* ret = syntax::sig_ret(sig);
-  const Node* written = ret == nullptr ? nullptr : syntax::ret_type(*ret);
+void transform_block(const Context& context, const AsyncSignature& method, Node& block) {
+  const Token* async_keyword = method.async_keyword;
+  const Node& param_list = method.param_list;
+  const syntax::Vec<Node*>& params = method.params;
+  const Node* receiver = method.receiver;
+  const Node* written = method.written_type;
   // What comes before the body: a guard of the return type, then one
   // binding statement per parameter, in order.
   bool guarded = written == nullptr || !contains_associated_type_impl_trait(context, *written);

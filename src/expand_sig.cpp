@@ -8,7 +8,6 @@
 #include "bound.hpp"
 #include "expand.hpp"
 #include "expand_util.hpp"
-#include "fault.hpp"
 #include "lifetime.hpp"
 #include "receiver.hpp"
 
@@ -420,24 +419,24 @@ Node& where_clause_or_default(Node& sig) {
   return *sig.children.back().node();
 }
 
-void transform_sig(const Context& context, Node& sig, bool has_self, bool has_body, bool is_local) {
-  // `async` goes; `fn` takes its place in diagnostics.
-  Token* async_keyword = syntax::sig_async(sig);
-  if (async_keyword == nullptr) raise_fault("corvane: transform_sig on a signature without `async`");
-  Span async_span = async_keyword->span;
-  erase_token(sig, async_keyword);
-  syntax::sig_fn(sig)->span = async_span;
+void transform_sig(const Context& context, AsyncSignature& method, bool has_self, bool has_body, bool is_local) {
+  Node& sig = method.sig;
+  Node& param_list = method.param_list;
+  const syntax::Vec<Node*>& params = method.params;
+  Node* receiver = method.receiver;
+  Node* ret = method.ret;
+  Node* written_type = method.written_type;
 
-  Node& param_list = *syntax::sig_params(sig);
+  // `async` goes; `fn` takes its place in diagnostics.
+  Span async_span = method.async_keyword->span;
+  erase_token(sig, method.async_keyword);
+  method.async_keyword = nullptr;
+  syntax::sig_fn(sig)->span = async_span;
 
   // The return type as written: the future type made from it carries its
   // span, so that a mismatch with the trait is reported at the type the user
   // wrote, not at the attribute; with none written, at the end of the
   // parameter list, where it would stand.
-  // The signature's parts are nodes of their own, which stay where they are
-  // as the signature's list of children changes.
-  Node* ret = syntax::sig_ret(sig);
-  Node* written_type = ret != nullptr ? syntax::ret_type(*ret) : nullptr;
   Span ret_span;
   Span sig_end;
   if (written_type != nullptr) {
@@ -447,9 +446,6 @@ void transform_sig(const Context& context, Node& sig, bool has_self, bool has_bo
     sig_end = param_list.last_token()->span;
     ret_span = syntax::generated_at(sig_end);
   }
-
-  syntax::Vec<Node*> params = syntax::params(param_list);
-  Node* receiver = syntax::receiver(param_list);
 
   // Every elided lifetime in the parameters gets a name, and so does the
   // future's: names the item does not use.

@@ -498,10 +498,10 @@ TEST(Abi, FaultsUnwindThroughTheCoreWithTheirMessage) {
     return "(nothing raised)";
   };
   EXPECT_EQ(message_of([] {
-              syntax::Node block(syntax::NodeKind::Block);
-              corvane::transform_block(corvane::Context{}, syntax::Node(syntax::NodeKind::Signature), block);
+              syntax::Node sig(syntax::NodeKind::Signature);
+              corvane::AsyncSignature method(sig);
             }),
-            "corvane: transform_block on a signature without `async`");
+            "corvane: an async method's signature without `async`");
   EXPECT_EQ(message_of([] { corvane::raise_fault(std::string(5000, 'x').c_str()); }), std::string(1023, 'x'));
 }
 
