@@ -465,11 +465,11 @@ void transform_sig(const Context& context, AsyncSignature& method, bool has_self
 
   // The method's own generic parameters outlive the future ...
   WherePredicates predicates(sig);
-  bool declares_lifetimes = false;
+  size_t declared_lifetimes = 0;
   Node* written_generics = syntax::sig_generics(sig);
   if (Node* generics = written_generics) {
     for (Node* param : syntax::generic_params(*generics)) {
-      declares_lifetimes = declares_lifetimes || param->is(NodeKind::LifetimeParam);
+      if (param->is(NodeKind::LifetimeParam)) ++declared_lifetimes;
       if (!param->is(NodeKind::ConstParam)) bound_generic_param(*param, future, predicates);
     }
   }
@@ -501,8 +501,11 @@ void transform_sig(const Context& context, AsyncSignature& method, bool has_self
   // The lifetimes declared here are then the ones just named, each used
   // once, where it was named, and the future's, used by none: unless the
   // method declares lifetimes of its own, or naming went out of token order,
-  // they already stand in the order of use.
-  if (declares_lifetimes || !lifetimes.elided_in_token_order) {
+  // they already stand in the order of use. Nor does the order of use matter
+  // with one lifetime besides the future's, which stays behind it: used
+  // or not, it ranks no later than the unused future's.
+  bool order_of_use_matters = declared_lifetimes + lifetimes.elided.size() >= 2;
+  if (order_of_use_matters && (declared_lifetimes > 0 || !lifetimes.elided_in_token_order)) {
     syntax::Vec<std::string_view> used_order = lifetimes_in_order(param_list);
     declare_lifetimes(*generics, std::move(added), &used_order);
   } else {

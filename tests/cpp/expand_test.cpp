@@ -140,6 +140,9 @@ TEST(TransformSig, Goldens) {
        "fn g<'a: 'corvane + 'b, 'b: 'corvane, 'corvane, T = u8, const N: usize>(x: &'a [T; N]) " + future("()") +
            " where T: 'corvane + Into<u8>",
        ""},
+      {"one lifetime of its own goes ahead of the future's and of type parameters",
+       "impl S for X { async fn h<T, 'a>(t: T, x: &'a u8) {} }",
+       "fn h<'a: 'corvane, 'corvane, T>(t: T, x: &'a u8) " + future("()") + " where T: 'corvane +", ""},
       {"nothing to bound", "impl S for X { async fn make() -> u8 { 1 } }", "fn make<'corvane>() " + future("u8"),
        "{ Box::pin(async move { " + guard("u8") + " match () { () => { 1 } } }) }"},
       {"outer lifetime used by a parameter",
