@@ -67,8 +67,9 @@ bool is_lint_level_attr(Node& attr) {
 class Bindings {
  public:
   Bindings(Node& out, Node& param) : out_(out) {
-    for (Node* attr : syntax::child_nodes(param)) {
-      if (!attr->is(NodeKind::Attr)) continue;
+    for (Element& e : param.children) {
+      Node* attr = e.node();
+      if (attr == nullptr || !attr->is(NodeKind::Attr)) continue;
       if (is_cfg_attr(*attr)) syntax::print(*attr, cfgs_);
       if (is_lint_level_attr(*attr)) syntax::print(*attr, lint_levels_);
     }
