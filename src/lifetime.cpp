@@ -13,6 +13,19 @@ namespace {
 
 bool is_taken(const NameSet* taken, std::string_view name) { return taken != nullptr && taken->contains(name); }
 
+// A type path whose segments are only identifiers (`String`, `io::Result`,
+// `T`): no generic arguments, so no lifetime, reference or `impl Trait`.
+bool is_plain_path(const Node& type_path) {
+  for (const Element& e : type_path.children) {
+    const Node* segment = e.node();
+    if (segment == nullptr) continue;
+    if (!segment->is(NodeKind::PathSegment)) return false;
+    for (const Element& part : segment->children)
+      if (part.is_node()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 syntax::Text future_lifetime_name(const NameSet* taken) {
@@ -66,6 +79,11 @@ void CollectLifetimes::visit_node(Node& node) {
     case NodeKind::TypeFnPtr:
     case NodeKind::ParenArgs:
       return walk_higher_ranked(node);
+    // Most parameter types are such paths, and the walk would only visit
+    // their segments.
+    case NodeKind::TypePath:
+      if (is_plain_path(node)) return;
+      return BoundedWalker::visit_node(node);
     default:
       return BoundedWalker::visit_node(node);
   }
