@@ -62,7 +62,8 @@ void push_template(Node& node, const syntax::Template& tmpl, syntax::Span span) 
   } else {
     for (const Token& t : tokens) node.children.emplace_back(t);
   }
-  place_at(node.children.begin() + first, node.children.end(), span);
+  // A template is read at the call site: its tokens already stand there.
+  if (!(span == syntax::call_site())) place_at(node.children.begin() + first, node.children.end(), span);
 }
 
 void push_around(Node& node, const syntax::Template& tmpl, syntax::Span span, Node inner) {
