@@ -35,13 +35,15 @@ class WherePredicates {
  public:
   explicit WherePredicates(Node& sig) : sig_(sig) {}
 
+  // A predicate is five tokens or more: room for a few at once.
+  static constexpr size_t kRoom = 16;
+
   // The where clause, to push the next predicate onto: after a call-site
   // comma, unless the clause ends with one or with `where`.
   Node& next() {
     if (where_ == nullptr) {
       where_ = &where_clause_or_default(sig_);
-      // A predicate is five tokens or more.
-      where_->children.reserve(where_->children.size() + 16);
+      where_->children.reserve(where_->children.size() + kRoom);
       if (!where_->children.back().is_node()) return *where_;
     }
     where_->push(alone_punct(',', call_site()));
@@ -414,6 +416,8 @@ void end_signature_as_written(Node& sig, Span sig_end, bool has_body) {
 Node& where_clause_or_default(Node& sig) {
   if (Node* where = syntax::sig_where(sig)) return *where;
   Node where(NodeKind::WhereClause);
+  // Made for the predicates that are to follow.
+  where.children.reserve(1 + WherePredicates::kRoom);
   where.push(syntax::make_ident("where", call_site()));
   sig.push(std::move(where));
   return *sig.children.back().node();
