@@ -259,7 +259,7 @@ bool is_plain_self(Node& type) {
 // `…::Arc<Self>`: only the last segment is looked at.
 bool is_arc_of_self(Node& type) {
   if (!type.is(NodeKind::TypePath)) return false;
-  syntax::Vec<syntax::Element*> segments = syntax::path_segments(*syntax::node_path(type));
+  syntax::Vec<const syntax::Element*> segments = syntax::path_segments(*syntax::node_path(type));
   if (segments.empty() || syntax::segment_ident(*segments.back())->text != "Arc") return false;
   Node* args = syntax::segment_generic_args(*segments.back());
   if (args == nullptr) return false;

@@ -35,7 +35,7 @@ TokenStream macro_body(Node& macro_call) {
 bool first_segment_is_self(Node& path_holder) {
   Node* path = syntax::node_path(path_holder);
   if (path == nullptr) return false;
-  syntax::Vec<syntax::Element*> segments = syntax::path_segments(*path);
+  syntax::Vec<const syntax::Element*> segments = syntax::path_segments(*path);
   if (segments.empty()) return false;
   const Token* ident = syntax::segment_ident(*segments.front());
   return ident != nullptr && ident->text == "Self";

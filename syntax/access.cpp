@@ -223,13 +223,6 @@ bool is_segment(const Element& e) {
 
 }  // namespace
 
-Vec<Element*> path_segments(Node& path) {
-  Vec<Element*> out;
-  for (Element& e : path.children)
-    if (is_segment(e)) out.push_back(&e);
-  return out;
-}
-
 Vec<const Element*> path_segments(const Node& path) {
   Vec<const Element*> out;
   for (const Element& e : path.children)
@@ -241,11 +234,10 @@ bool path_leading_colon(const Node& path) {
   return !path.children.empty() && !path.children.front().node() && path.children.front().token().is_punct(':');
 }
 
-Token* segment_ident(Element& segment) {
+const Token* segment_ident(const Element& segment) {
   return segment.node() != nullptr ? first_ident(*segment.node()) : &segment.token();
 }
-const Token* segment_ident(const Element& segment) { return segment_ident(const_cast<Element&>(segment)); }
-Node* segment_generic_args(Element& segment) {
+Node* segment_generic_args(const Element& segment) {
   return segment.node() != nullptr ? segment.node()->find(NodeKind::GenericArgs) : nullptr;
 }
 

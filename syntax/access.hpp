@@ -149,15 +149,15 @@ const Node* trait_bound_path(const Node& bound);
 
 // A path's segments, in order: each the identifier token alone, or a
 // PathSegment node when it has arguments (or is written as an invisible
-// group).
-Vec<Element*> path_segments(Node& path);
+// group). A path to change is read through the same list, as a slot's node
+// is reached from a const slot too: each further list type would be
+// compiled again in every unit.
 Vec<const Element*> path_segments(const Node& path);
 // The path starts with `::` (outside a qualified self).
 bool path_leading_colon(const Node& path);
 // The segment's identifier.
-Token* segment_ident(Element& segment);
 const Token* segment_ident(const Element& segment);
-Node* segment_generic_args(Element& segment);  // `<…>`, or null
+Node* segment_generic_args(const Element& segment);  // `<…>`, or null
 // The argument nodes of GenericArgs (LifetimeArg, TypeArg, ConstArg,
 // AssocTypeArg, AssocConstArg), in order.
 Vec<Node*> generic_args(Node& args);

@@ -167,8 +167,6 @@ inline constexpr bool kArenaArrays<Node*> = true;
 template <>
 inline constexpr bool kArenaArrays<const Node*> = true;
 template <>
-inline constexpr bool kArenaArrays<Element*> = true;
-template <>
 inline constexpr bool kArenaArrays<const Element*> = true;
 
 // The slot's token is made whole, not made empty and then changed.

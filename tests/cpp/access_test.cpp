@@ -66,7 +66,7 @@ TEST(Access, ImplTypesAndPaths) {
 
   Node& path = *node_path(*impl_trait_type(p.node));
   EXPECT_TRUE(path_leading_colon(path));
-  syntax::Vec<syntax::Element*> segs = path_segments(path);
+  syntax::Vec<const syntax::Element*> segs = path_segments(path);
   ASSERT_EQ(segs.size(), 2u);
   EXPECT_EQ(text_of(segment_ident(*segs[0])), "m");
   EXPECT_EQ(segment_generic_args(*segs[0]), nullptr);
