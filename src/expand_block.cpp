@@ -325,11 +325,12 @@ void transform_block(const Context& context, const AsyncSignature& method, Node&
   // still read: its braces, and between them the pinned future, whose tokens
   // go in as they come (the body as its node).
   Node out(NodeKind::Block);
-  // Room for all of it at once: the future's own tokens are some seventy
-  // (its call, the guard and the body's value), the guard's type is taken to
-  // be as long again as its templates, and a parameter's binding statements
-  // take five to eight tokens, a pattern's two a dozen or more.
-  out.children.reserve(110 + 10 * params.size());
+  // Room for all of it at once: the future's own tokens are some sixty (its
+  // call, the guard and the body's value), a written return type a few, and
+  // a parameter's binding statements five to eight. Room for more would
+  // often pass the largest block an arena hands out from its own, and cost
+  // one from the heap instead.
+  out.children.reserve(64 + 8 * params.size());
   out.children.push_back(block.children[invisible ? 1 : 0]);
   open_pinned_future(out, async_keyword->span);
   size_t inner_begin = out.children.size();
