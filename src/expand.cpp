@@ -64,8 +64,9 @@ void expand_trait(Item& item, bool is_local) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
     AsyncSignature written(*sig);
-    // Both questions are asked of the method as written.
-    bool has_self = has_self_in_sig(*sig);
+    // Both questions are asked of the method as written; most methods have
+    // a receiver, found already.
+    bool has_self = written.receiver != nullptr || has_self_in_sig(*sig);
     Node* body = syntax::fn_block(*method);
     if (body != nullptr) {
       has_self = has_self || has_self_in_block(*body);
@@ -87,7 +88,7 @@ void expand_impl(Item& item, bool is_local) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
     AsyncSignature written(*sig);
-    bool has_self = has_self_in_sig(*sig);
+    bool has_self = written.receiver != nullptr || has_self_in_sig(*sig);
     Node* body = syntax::fn_block(*member);
     if (body != nullptr) transform_block(context, written, *body);
     transform_sig(context, written, has_self, body != nullptr, is_local);
