@@ -23,25 +23,13 @@ Token* written_async(Node& sig) {
   return async_keyword;
 }
 
-syntax::Vec<AsyncSignature::Param> params_of(Node& param_list) {
-  syntax::Vec<AsyncSignature::Param> out;
-  out.reserve(param_list.children.size() / 2 + 1);
-  for (syntax::Element& e : param_list.children) {
-    Node* param = e.node();
-    if (param == nullptr) continue;
-    if (param->is(NodeKind::SelfParam)) out.push_back({param, nullptr, nullptr});
-    if (param->is(NodeKind::Param)) out.push_back({param, syntax::param_pat(*param), syntax::param_type(*param)});
-  }
-  return out;
-}
-
 }  // namespace
 
 AsyncSignature::AsyncSignature(Node& signature)
     : sig(signature),
       async_keyword(written_async(signature)),
       param_list(*syntax::sig_params(signature)),
-      params(params_of(param_list)),
+      params(syntax::params(param_list)),
       receiver(syntax::receiver(param_list)),
       ret(syntax::sig_ret(signature)),
       written_type(ret != nullptr ? syntax::ret_type(*ret) : nullptr) {}

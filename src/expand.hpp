@@ -30,25 +30,11 @@ struct AsyncSignature {
   syntax::Node& sig;
   syntax::Token* async_keyword;
   syntax::Node& param_list;
-  // A parameter, with its pattern and type: both null for the receiver.
-  struct Param {
-    syntax::Node* node;
-    syntax::Node* pat;
-    syntax::Node* type;
-  };
-  syntax::Vec<Param> params;  // the receiver among them
-  syntax::Node* receiver;     // null without one
+  syntax::Vec<syntax::Node*> params;  // the receiver among them
+  syntax::Node* receiver;             // null without one
   syntax::Node* ret;                  // the RetType; null when none is written
   syntax::Node* written_type;         // its type
 };
-
-}  // namespace corvane
-
-// A method's parameters live no longer than its tree.
-template <>
-inline constexpr bool syntax::kArenaArrays<corvane::AsyncSignature::Param> = true;
-
-namespace corvane {
 
 // The signature of one async method becomes that of an ordinary method
 // returning `Pin<Box<dyn Future<Output = R> + Send + 'corvane>>`.

@@ -168,10 +168,11 @@ void pattern_binding(Node& pat, size_t index, Bindings& out) {
 
 // Appends the binding statements of a typed parameter: none for one the
 // future takes as it is.
-void param_binding(const AsyncSignature::Param& param, size_t index, const Node& body, Node& out) {
-  Node* pat = param.pat;
-  if (param.type == nullptr || pat == nullptr || param_taken_as_is(*param.type, *pat)) return;
-  Bindings bindings(out, *param.node);
+void param_binding(Node& param, size_t index, const Node& body, Node& out) {
+  Node* type = syntax::param_type(param);
+  Node* pat = syntax::param_pat(param);
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
+  Bindings bindings(out, param);
   if (binds_one_name(*pat)) {
     ident_binding(*pat, body, bindings);
   } else {
@@ -312,7 +313,7 @@ bool contains_associated_type_impl_trait(const Context& context, const Node& typ
 void transform_block(const Context& context, const AsyncSignature& method, Node& block) {
   const Token* async_keyword = method.async_keyword;
   const Node& param_list = method.param_list;
-  const syntax::Vec<AsyncSignature::Param>& params = method.params;
+  const syntax::Vec<Node*>& params = method.params;
   const Node* receiver = method.receiver;
   const Node* written = method.written_type;
   // What comes before the body: a guard of the return type, then one
@@ -340,10 +341,10 @@ void transform_block(const Context& context, const AsyncSignature& method, Node&
     return_type_guard(*written, out);
   }
   for (size_t i = 0; i < params.size(); ++i) {
-    if (params[i].node == receiver) {
-      receiver_binding(*params[i].node, out);
+    if (params[i] == receiver) {
+      receiver_binding(*params[i], out);
     } else {
-      param_binding(params[i], i, block, out);
+      param_binding(*params[i], i, block, out);
     }
   }
 

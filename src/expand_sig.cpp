@@ -317,10 +317,10 @@ void self_predicate(const SelfBounds& bounds, std::string_view future, WherePred
 // whose body moves into a future: they get the positional name the body
 // rewrite binds them from. A parameter the future takes as it is keeps its
 // pattern.
-void rewrite_param_pattern(const AsyncSignature::Param& written, size_t index) {
-  Node& param = *written.node;
-  Node* pat = written.pat;
-  if (written.type == nullptr || pat == nullptr || param_taken_as_is(*written.type, *pat)) return;
+void rewrite_param_pattern(Node& param, size_t index) {
+  Node* type = syntax::param_type(param);
+  Node* pat = syntax::param_pat(param);
+  if (type == nullptr || pat == nullptr || param_taken_as_is(*type, *pat)) return;
   // A lint expectation moves to the binding statement with the variable the
   // body uses; here it would go unfulfilled.
   syntax::erase_if(param.children, [](Element& e) {
@@ -426,7 +426,7 @@ Node& where_clause_or_default(Node& sig) {
 void transform_sig(const Context& context, AsyncSignature& method, bool has_self, bool has_body, bool is_local) {
   Node& sig = method.sig;
   Node& param_list = method.param_list;
-  const syntax::Vec<AsyncSignature::Param>& params = method.params;
+  const syntax::Vec<Node*>& params = method.params;
   Node* receiver = method.receiver;
   Node* ret = method.ret;
   Node* written_type = method.written_type;
@@ -456,12 +456,12 @@ void transform_sig(const Context& context, AsyncSignature& method, bool has_self
   std::string_view future = context.future_lifetime.view();
   CollectLifetimes lifetimes(context.lifetime_names);
   bool receiver_elided = false;
-  for (const AsyncSignature::Param& param : params) {
-    if (param.node == receiver) {
-      lifetimes.visit(*param.node);
+  for (Node* param : params) {
+    if (param == receiver) {
+      lifetimes.visit(*param);
       receiver_elided = !lifetimes.elided.empty();
-    } else if (param.type != nullptr) {
-      lifetimes.visit(*param.type);
+    } else if (Node* type = syntax::param_type(*param)) {
+      lifetimes.visit(*type);
     }
   }
   if (receiver_elided || (lifetimes.elided.size() == 1 && lifetimes.explicit_lifetimes.empty()))
@@ -533,14 +533,15 @@ void transform_sig(const Context& context, AsyncSignature& method, bool has_self
   // judges any method's without a body.
   bool binds = !context.is_trait() || has_body;
   for (size_t i = 0; i < params.size(); ++i) {
-    const AsyncSignature::Param& param = params[i];
-    if (param.node == receiver) {
+    Node& param = *params[i];
+    if (&param == receiver) {
       // The body's own `self` is the receiver, so a body keeps its `mut`.
-      if (binds && !has_body && syntax::self_amp(*receiver) == nullptr) erase_token(*receiver, syntax::self_mut(*receiver));
+      if (binds && !has_body && syntax::self_amp(param) == nullptr) erase_token(param, syntax::self_mut(param));
       continue;
     }
     if (binds) rewrite_param_pattern(param, i);
-    if (param.type != nullptr && lifetimes.saw_impl_trait) AddLifetimeToImplTrait(future).visit(*param.type);
+    Node* type = syntax::param_type(param);
+    if (type != nullptr && lifetimes.saw_impl_trait) AddLifetimeToImplTrait(future).visit(*type);
   }
 
   // The pinned boxed future, around the return type as written or `()`.
