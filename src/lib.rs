@@ -442,7 +442,6 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
-use std::fmt::Write;
 use std::mem::ManuallyDrop;
 use std::sync::OnceLock;
 
@@ -543,9 +542,9 @@ struct HostTables {
     editor: bool,
 }
 
-/// The texts of the input tokens, one after another, copied in byte by byte:
-/// this code runs unoptimised, where `String::push_str` costs a few hundred
-/// instructions a call, several times what a token's text takes byte by byte.
+/// The texts of the input tokens, one after another, each copied in as one
+/// slice: this code runs unoptimised, where `String::push_str` costs a few
+/// hundred instructions a call, several times what a slice copy takes.
 struct TextArena {
     bytes: Box<[u8]>,
     len: usize,
@@ -575,20 +574,17 @@ impl TextArena {
     }
 }
 
-/// Where `write!` puts a token's text: it comes as the pieces the token's
-/// `Display` writes.
+/// Where `fmt::write` puts a token's text: it comes as the pieces the
+/// token's `Display` writes.
 impl std::fmt::Write for TextArena {
     fn write_str(&mut self, text: &str) -> std::fmt::Result {
         let text = text.as_bytes();
-        if self.len + text.len() > self.bytes.len() {
+        let end = self.len + text.len();
+        if end > self.bytes.len() {
             self.grow(text.len());
         }
-        let mut i = 0;
-        while i < text.len() {
-            self.bytes[self.len + i] = text[i];
-            i += 1;
-        }
-        self.len += text.len();
+        self.bytes[self.len..end].copy_from_slice(text);
+        self.len = end;
         Ok(())
     }
 }
@@ -614,7 +610,9 @@ impl HostTables {
     /// Appends a token's text to the arena, and returns where it is.
     fn push_text(&mut self, text: &dyn std::fmt::Display) -> (u32, u32) {
         let start = self.text.len;
-        if write!(self.text, "{text}").is_err() {
+        // The library's `fmt::write` itself: `write!` reaches it through
+        // generic glue, which runs unoptimised here.
+        if std::fmt::write(&mut self.text, format_args!("{text}")).is_err() {
             internal_error("token text");
         }
         (start as u32, (self.text.len - start) as u32)
