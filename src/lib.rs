@@ -926,6 +926,12 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
     let mut names_table = vec![(0, 0, None::<Ident>); names_len];
     // Indexed as a slice: indexing a vector is a call in unoptimised code.
     let names: &mut [(u32, u32, Option<Ident>)] = &mut names_table;
+    // A punct made so far of each character and spacing, by character and
+    // then spacing: copying one costs less than making it, which checks the
+    // character against the list of those allowed. An array of a constant
+    // rather than `vec!`, whose library code would be compiled for it.
+    const NO_PUNCT: Option<Punct> = None;
+    let mut puncts = [NO_PUNCT; 256];
     let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
     let mut open: Vec<OpenGroup> = Vec::new();
     // The innermost open group's start and stream so far.
@@ -943,8 +949,17 @@ fn rebuild(tokens: &[RawToken], text: &str, host: &HostTables) -> TokenStream {
                 if token.text_len != 1 || at >= bytes.len() || bytes[at] >= 0x80 {
                     internal_error("punctuation is not one character");
                 }
-                let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(char::from(bytes[at]), spacing);
+                // Casts, which unoptimised code does inline, unlike `usize::from`.
+                let slot = &mut puncts[(bytes[at] as usize) << 1 | (token.spacing == 1) as usize];
+                let mut punct = match slot {
+                    Some(punct) => punct.clone(),
+                    None => {
+                        let spacing = if token.spacing == 1 { Spacing::Joint } else { Spacing::Alone };
+                        let punct = Punct::new(char::from(bytes[at]), spacing);
+                        *slot = Some(punct.clone());
+                        punct
+                    }
+                };
                 punct.set_span(spans.resolve(token.span));
                 trees.push(TokenTree::Punct(punct));
             }
