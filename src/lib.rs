@@ -910,7 +910,72 @@ struct OpenGroup {
 /// Hands the trees from `start` on to the host, after what `stream` holds.
 fn flush_trees(stream: &mut TokenStream, trees: &mut Vec<TokenTree>, start: usize) {
     if trees.len() > start {
-        stream.extend(trees.split_off(start));
+        stream.extend(TreesFrom::new(trees, start));
+    }
+}
+
+/// The trees of a vector from `start` on, moved out one by one as the host
+/// takes them, in place: `split_off` would move them to a new vector first,
+/// and the vector's own iterator reaches the host's closure through a
+/// wrapper of its own, a call more per tree in unoptimised code.
+struct TreesFrom<'a> {
+    trees: &'a mut Vec<TokenTree>,
+    next: usize,
+    end: usize,
+}
+
+impl<'a> TreesFrom<'a> {
+    fn new(trees: &'a mut Vec<TokenTree>, start: usize) -> TreesFrom<'a> {
+        let end = trees.len();
+        if start > end {
+            internal_error("trees out of range");
+        }
+        // SAFETY: a shorter length, so the vector keeps its elements before
+        // `start` and leaves those after it, still in its buffer, to this
+        // iterator, which moves out or drops each of them once.
+        unsafe { trees.set_len(start) };
+        TreesFrom { trees, next: start, end }
+    }
+}
+
+impl Iterator for TreesFrom<'_> {
+    type Item = TokenTree;
+
+    fn next(&mut self) -> Option<TokenTree> {
+        if self.next == self.end {
+            return None;
+        }
+        // SAFETY: `next` is below `end`, within the buffer, and its tree is
+        // this iterator's (see `new`) and not moved out yet.
+        let tree = unsafe { std::ptr::read(self.trees.as_ptr().add(self.next)) };
+        self.next += 1;
+        Some(tree)
+    }
+
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        (self.end - self.next, Some(self.end - self.next))
+    }
+
+    fn for_each<F: FnMut(TokenTree)>(mut self, mut f: F) {
+        let base = self.trees.as_ptr();
+        while self.next < self.end {
+            // SAFETY: as in `next`; the vector's buffer does not move while
+            // this iterator borrows the vector.
+            let tree = unsafe { std::ptr::read(base.add(self.next)) };
+            self.next += 1;
+            f(tree);
+        }
+    }
+}
+
+impl Drop for TreesFrom<'_> {
+    /// Drops the trees not moved out, if the host stopped early or panicked.
+    fn drop(&mut self) {
+        while self.next < self.end {
+            // SAFETY: as in `next`.
+            drop(unsafe { std::ptr::read(self.trees.as_ptr().add(self.next)) });
+            self.next += 1;
+        }
     }
 }
 
@@ -1155,9 +1220,9 @@ fn respanned(stream: TokenStream, pick: fn(&TokenTree) -> bool) -> TokenStream {
                 trees.push(tree);
             }
             None => {
-                let Some((_, trees, group)) = levels.pop() else { internal_error("no level to respan") };
+                let Some((_, mut trees, group)) = levels.pop() else { internal_error("no level to respan") };
                 let mut inner = TokenStream::new();
-                inner.extend(trees);
+                inner.extend(TreesFrom::new(&mut trees, 0));
                 match (group, levels.last_mut()) {
                     (Some((delimiter, span)), Some((_, parent, _))) => {
                         let mut group = Group::new(delimiter, inner);
