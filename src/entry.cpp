@@ -5,6 +5,7 @@
 #include "../syntax/opt.hpp"
 #include "args.hpp"
 #include "expand.hpp"
+#include "fault.hpp"
 #include "parse.hpp"
 
 namespace corvane {
@@ -426,9 +427,10 @@ class Layout {
     if (t.kind == syntax::TokenKind::Open) opens_.push_back(index());
     *next_++ = &t;
   }
-  // Doubles the room, when the guess was short.
+  // Doubles the room, when the guess was short. Arrays count in 32 bits.
   void grow() {
     size_t used = index();
+    if (2 * used + 1024 > UINT32_MAX) raise_fault("output over 4G tokens");
     tokens_.resize(used);
     next_ = tokens_.extend(used + 1024);
     end_ = tokens_.data() + tokens_.size();
@@ -449,8 +451,11 @@ void Expansion::hold(syntax::Node tree, size_t item_tokens) {
   opens_.clear();
   // A rewritten item has a few times the tokens of the item, and room for
   // more is made at once: room never touched costs nothing, and growing
-  // would copy every address again.
-  Layout(tokens_, opens_, 8 * item_tokens + 1024).walk(tree_, 0);
+  // would copy every address again. The guess is bounded, so that a huge
+  // item asks for no more than growing would give it.
+  constexpr size_t kLargestGuess = size_t{1} << 26;
+  size_t room = item_tokens < kLargestGuess / 8 ? 8 * item_tokens + 1024 : kLargestGuess;
+  Layout(tokens_, opens_, room).walk(tree_, 0);
 }
 
 void Expansion::hold(TokenStream tokens) {
