@@ -30,6 +30,11 @@ bool is_strict_keyword(Word word, Edition edition);
 // `self`, `Self`, `super`, `crate`, `$crate`.
 bool is_path_keyword(Word word);
 
+// One segment of a path at the cursor, appended to `path`: its identifier
+// alone, or a PathSegment node with the generic arguments or `Fn()` sugar
+// `style` allows (none in PathStyle::Mod), or around an invisible group.
+void parse_segment(Parser& p, Node& path, PathStyle style);
+
 // Token tests at the cursor; none looks through invisible groups.
 // The token `n` trees ahead is an invisible (None-delimited) group's Open.
 bool peek_invisible(const Cursor& c, unsigned n = 0);

@@ -23,15 +23,6 @@ bool at_inner_attr(const Cursor& c) {
   return bang != nullptr && bang->is_punct('!') && group != nullptr && group->is_open(Delimiter::Bracket);
 }
 
-// A segment without arguments is its identifier, as in every path; one
-// written as an invisible group stays a node.
-void push_plain_segment(Parser& p, Node& path) {
-  if (p.cursor().token().is_ident()) return p.bump(path);
-  Node seg(NodeKind::PathSegment);
-  p.bump(seg);
-  path.push(std::move(seg));
-}
-
 // The path of an attribute: any identifiers (keywords included) joined by `::`.
 Node parse_attr_path(Parser& p) {
   Node path(NodeKind::Path);
@@ -41,7 +32,7 @@ Node parse_attr_path(Parser& p) {
       p.state.fail_expected("identifier");
       return path;
     }
-    push_plain_segment(p, path);
+    parse_segment(p, path, PathStyle::Mod);
   } while (p.eat_punct(path, "::"));
   return path;
 }
@@ -280,7 +271,7 @@ Node parse_macro_item(Parser& p, Node n) {
   n.children.reserve(n.children.size() + 2);  // the call and `;`
   Node path(NodeKind::Path);
   if (p.cursor().peek_keyword("macro_rules")) {
-    push_plain_segment(p, path);
+    parse_segment(p, path, PathStyle::Mod);
   } else {
     path = p.parse_path(PathStyle::Mod);
     if (p.failed()) return n;

@@ -33,10 +33,12 @@ bool at_segment_args(const Cursor& c, PathStyle style) {
   return c.peek_group(Delimiter::Parenthesis);
 }
 
+}  // namespace
+
 // A segment's identifier goes into the path as it is; one with arguments
 // (or written as an invisible group) is a PathSegment node. Most segments
 // are a bare name, and a node for each was a third of a signature's nodes.
-void parse_segment(Parser& p, Node& path, PathStyle style) {
+void decl::parse_segment(Parser& p, Node& path, PathStyle style) {
   const Cursor& c = p.cursor();
   if (c.token().is_ident() && !at_segment_args(c.next(), style)) return p.bump(path);
   Node seg(NodeKind::PathSegment);
@@ -47,6 +49,8 @@ void parse_segment(Parser& p, Node& path, PathStyle style) {
   }
   path.push(std::move(seg));
 }
+
+namespace {
 
 Node parse_qself(Parser& p) {
   Node q(NodeKind::QSelf);
