@@ -65,19 +65,8 @@ bool read_stream(const CorvaneStream* in, TokenStream& out, syntax::Vec<syntax::
     alignas(Token) unsigned char made[sizeof(Token)];
     new (made) Token{kind, static_cast<Delimiter>(r.delimiter), static_cast<Spacing>(r.spacing), span_from(r.span),
                      span_from(r.group_span), syntax::Text(std::string_view(in->text + r.text_offset, r.text_len))};
-    const Token& t = out.push_bytes(made);
     // What the buffer's own constructor would work out, in the same pass.
-    syntax::TokenBuffer::Info about;
-    if (kind == TokenKind::Ident) about.word = syntax::Word::find(t.text);
-    if (kind == TokenKind::Punct && r.text_len == 1) about.punct = t.text[0];
-    if (kind == TokenKind::Open) {
-      open.push_back(static_cast<uint32_t>(i));
-    } else if (kind == TokenKind::Close) {
-      info[open.back()].partner = static_cast<uint32_t>(i);
-      about.partner = open.back();
-      open.pop_back();
-    }
-    info.push_bytes(&about);
+    syntax::TokenBuffer::push_info(info, open, out.push_bytes(made));
   }
   if (!open.empty()) {
     set_text(fault, {"a group is not closed"});

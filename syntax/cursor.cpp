@@ -64,25 +64,7 @@ Word Word::find(const Text& text) {
 TokenBuffer::TokenBuffer(TokenStream tokens) : tokens_(std::move(tokens)) {
   info_.reserve(tokens_.size());
   Vec<uint32_t> open;
-  for (uint32_t i = 0; i < tokens_.size(); ++i) {
-    const Token& t = tokens_[i];
-    Info& info = info_.emplace_back();
-    switch (t.kind) {
-      case TokenKind::Open: open.push_back(i); break;
-      case TokenKind::Close:
-        if (!open.empty()) {
-          info_[open.back()].partner = i;
-          info.partner = open.back();
-          open.pop_back();
-        }
-        break;
-      case TokenKind::Ident: info.word = Word::find(t.text); break;
-      case TokenKind::Punct:
-        if (t.text.size() == 1) info.punct = t.text[0];
-        break;
-      case TokenKind::Literal: break;
-    }
-  }
+  for (const Token& t : tokens_) push_info(info_, open, t);
 }
 
 uint32_t TokenBuffer::count_in_group(uint32_t open, char punct, char next) const {

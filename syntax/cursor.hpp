@@ -26,10 +26,33 @@ class TokenBuffer {
   };
 
   explicit TokenBuffer(TokenStream tokens);
-  // Tokens whose infos the caller worked out as it made them (`info[i]` is
-  // token i's, partners set both ways), so that the tokens are gone over
-  // once: the C boundary does so as it reads its records.
+  // Tokens whose infos the caller worked out as it made them, by push_info,
+  // so that the tokens are gone over once: the C boundary does so as it
+  // reads its records.
   TokenBuffer(TokenStream tokens, Vec<Info> info) : tokens_(std::move(tokens)), info_(std::move(info)) {}
+  // Appends the info of `t`, the token after those `info` has, and sets a
+  // group's partners both ways at its Close; `open` holds the Opens not
+  // closed yet, innermost last (a stray Close has no partner). Inline: it
+  // runs for every token read.
+  static void push_info(Vec<Info>& info, Vec<uint32_t>& open, const Token& t) {
+    Info about;
+    switch (t.kind) {
+      case TokenKind::Open: open.push_back(static_cast<uint32_t>(info.size())); break;
+      case TokenKind::Close:
+        if (!open.empty()) {
+          info[open.back()].partner = static_cast<uint32_t>(info.size());
+          about.partner = open.back();
+          open.pop_back();
+        }
+        break;
+      case TokenKind::Ident: about.word = Word::find(t.text); break;
+      case TokenKind::Punct:
+        if (t.text.size() == 1) about.punct = t.text[0];
+        break;
+      case TokenKind::Literal: break;
+    }
+    info.push_bytes(&about);
+  }
   const TokenStream& tokens() const { return tokens_; }
   const Token& at(uint32_t i) const { return tokens_[i]; }
   uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
