@@ -329,9 +329,11 @@ fn cpp_files(root: &Path, dir: &str) -> Vec<PathBuf> {
 
 /// Splits the sources, in their fixed order, into runs of about as many
 /// sources each and writes one unit file per run. A source left over goes to
-/// a later run: the syntax layer's sources, which come first, take longer
-/// each (measured with bench/build_instructions.sh: 37 sources as 19 + 18
-/// compile in 6.44G + 6.02G instructions, as 18 + 19 in 6.17G + 6.28G).
+/// a later run. Which run takes it moves the larger unit by about one
+/// percent, one way or the other as the sources change (measured with
+/// bench/build_instructions.sh: 37 sources as 18 + 19 compile in 6.07G +
+/// 6.39G instructions, as 19 + 18 in 6.34G + 6.12G; the round before, 6.17G
+/// + 6.28G against 6.44G + 6.02G), so the split stays by count alone.
 fn write_units(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
     let count = UNITS.min(jobs()).min(sources.len()).max(1);
     let mut units = Vec::new();
