@@ -43,6 +43,12 @@ Node* async_signature(Node& member) {
   return sig != nullptr && syntax::sig_async(*sig) != nullptr ? sig : nullptr;
 }
 
+// Whether the method as written mentions `self` or `Self` in its
+// signature: most methods have a receiver, found already.
+bool sig_mentions_self(const AsyncSignature& method) {
+  return method.receiver != nullptr || has_self_in_sig(method.sig);
+}
+
 void expand_trait(Item& item, bool is_local) {
   Node& trait = item.node;
   Context context = Context::for_trait(trait);
@@ -52,9 +58,8 @@ void expand_trait(Item& item, bool is_local) {
     Node* sig = async_signature(*method);
     if (sig == nullptr) continue;
     AsyncSignature written(*sig);
-    // Both questions are asked of the method as written; most methods have
-    // a receiver, found already.
-    bool has_self = written.receiver != nullptr || has_self_in_sig(*sig);
+    // Both questions are asked of the method as written.
+    bool has_self = sig_mentions_self(written);
     Node* body = syntax::fn_block(*method);
     if (body != nullptr) {
       has_self = has_self || has_self_in_block(*body);
@@ -76,7 +81,7 @@ void expand_impl(Item& item, bool is_local) {
     Node* sig = async_signature(*member);
     if (sig == nullptr) continue;
     AsyncSignature written(*sig);
-    bool has_self = written.receiver != nullptr || has_self_in_sig(*sig);
+    bool has_self = sig_mentions_self(written);
     Node* body = syntax::fn_block(*member);
     if (body != nullptr) transform_block(context, written, *body);
     transform_sig(context, written, has_self, body != nullptr, is_local);
